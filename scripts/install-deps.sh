@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package that building, running and testing Horavel
+# needs. Safe to run again: apt is skipped when everything is present.
+set -euo pipefail
+
+PACKAGES=(
+  # build
+  cmake g++ make pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libsdl2-mixer-dev libjpeg62-turbo-dev
+  # tests and fuzzing
+  googletest libgtest-dev clang libclang-rt-14-dev
+  # headless windows, screenshots and desktop automation
+  xvfb xauth x11-utils imagemagick xdotool openbox
+  # fonts with Chinese glyphs (the digits use a bold Hei face)
+  fonts-wqy-zenhei fonts-wqy-microhei
+  # the sound generator
+  sox libsox-fmt-mp3 lame
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
