@@ -1,0 +1,43 @@
+// The desk timer's media player: holds at most one open sound file and plays
+// it without waiting. A small interface so the window can be driven in tests
+// by a player that records what it was asked to do.
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace horavel {
+
+// A media step that failed; what() is the text the error box shows.
+class EMediaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class MediaPlayer {
+public:
+    virtual ~MediaPlayer() = default;
+
+    // The path the next Open reads, relative to the current directory.
+    std::string FileName;
+
+    // Closes any open file, then opens FileName positioned at its start.
+    // On failure throws EMediaError and no file is open.
+    virtual void Open() = 0;
+    // Starts playback and returns at once; rewinds first when at the end.
+    // Throws EMediaError "No MCI device open" with no file open.
+    virtual void Play() = 0;
+    // Halts playback, keeping the file open.
+    // Throws EMediaError "No MCI device open" with no file open.
+    virtual void Stop() = 0;
+    // Halts and releases the open file; does nothing with none open.
+    virtual void Close() = 0;
+
+    virtual bool IsOpen() const = 0;
+};
+
+// The real player over SDL2_mixer.
+std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer();
+
+} // namespace horavel
