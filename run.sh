@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts horavel_desk (or horavel_screen
+# with `./run.sh screen`) from the folder that holds it and its WAV/ sounds.
+# Without a display it runs the program under Xvfb for a few seconds and
+# saves a screenshot instead.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+program=horavel_desk
+case "${1:-desk}" in
+  desk) program=horavel_desk ;;
+  screen) program=horavel_screen ;;
+  *) echo "usage: ./run.sh [desk|screen]" >&2; exit 2 ;;
+esac
+
+./scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target "$program" -j"$(nproc)"
+
+bin="$PWD/build/bin"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  cd "$bin" && exec "./$program"
+fi
+
+echo "No display found: running $program under Xvfb for a few seconds."
+mkdir -p screenshots
+shot="$PWD/screenshots/$program.png"
+size=1920x1080x24
+xvfb-run -a -s "-screen 0 $size" bash -c '
+  cd "$1" && "./$2" & pid=$!
+  sleep 4
+  import -window root "$3"
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+' _ "$bin" "$program" "$shot"
+echo "Screenshot: $shot"

@@ -1,0 +1,21 @@
+// Application start-up shared by both programs: the title every box carries
+// and the main icon.
+#pragma once
+
+#include <QString>
+
+class QApplication;
+
+namespace horavel::ui {
+
+// The executable's file name without its directory, cut at its first ".",
+// with every character after the first lower-cased.
+QString TitleFromExecutable(const QString& path);
+
+// The program's title, set by InitApplication.
+QString ProgramTitle();
+
+// Sets the title, the icon and the metadata (version, maker).
+void InitApplication(QApplication& app, const QString& version);
+
+} // namespace horavel::ui

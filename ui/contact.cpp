@@ -1,0 +1,10 @@
+#include "contact.h"
+
+namespace horavel::ui {
+
+QString ContactMessage() {
+    return QStringLiteral("如特殊要求,需要定制,请联系QQ: ") +
+           QStringLiteral(HORAVEL_CONTACT_NUMBER);
+}
+
+} // namespace horavel::ui

@@ -1,0 +1,19 @@
+// Decodes a baseline JPEG into 24-bit pixels at its natural size.
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <stdexcept>
+
+namespace horavel::ui {
+
+// A picture that cannot be decoded; what() names libjpeg's complaint.
+class EInvalidGraphic : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws EInvalidGraphic for anything that is not a whole, valid JPEG.
+QImage DecodeJpeg(const QByteArray& data);
+
+} // namespace horavel::ui

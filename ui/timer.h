@@ -1,0 +1,26 @@
+// A window timer that is either enabled or not. Enabling a timer that is
+// already running leaves its beat alone; QTimer::start() would restart it.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+namespace horavel::ui {
+
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    Timer(int intervalMs, bool enabled, QObject* parent = nullptr);
+
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return timer_.isActive(); }
+    int interval() const { return timer_.interval(); }
+
+signals:
+    void timeout();
+
+private:
+    QTimer timer_;
+};
+
+} // namespace horavel::ui
