@@ -15,6 +15,8 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return timer_.isActive(); }
     int interval() const { return timer_.interval(); }
+    // Milliseconds until the next event, or -1 when disabled.
+    int remainingTime() const { return timer_.remainingTime(); }
 
 signals:
     void timeout();
