@@ -8,8 +8,8 @@ PACKAGES=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-mixer-dev libjpeg62-turbo-dev
-  # tests and fuzzing
-  googletest libgtest-dev clang libclang-rt-14-dev
+  # tests and fuzzing, and the check of the Windows resource script
+  googletest libgtest-dev clang libclang-rt-14-dev binutils-mingw-w64-x86-64
   # headless windows, screenshots and desktop automation
   xvfb xauth x11-utils imagemagick xdotool openbox
   # fonts with Chinese glyphs (the digits use a bold Hei face)
