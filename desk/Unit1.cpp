@@ -82,6 +82,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildLayout() {
     setWindowTitle(QStringLiteral("Form1"));
+    setAccessibleName(QStringLiteral("剩余时间"));
     setFixedSize(202, 120);
     setFont(ui::PlainFont(11));
     QPalette colours = palette();
@@ -93,6 +94,7 @@ void TForm1::buildLayout() {
     Image1 = new ui::Picture(this);
     Image1->setGeometry(0, 0, 202, 120);
     Image1->setJpegFile(QStringLiteral(":/horavel/desk_background.jpg"));
+    Image1->setAccessibleName(QStringLiteral("倒计时背景"));
     Image1->installEventFilter(this);
     connect(Image1, &ui::Picture::mouseDown, this,
             [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, QPoint at) {
@@ -106,11 +108,18 @@ void TForm1::buildLayout() {
     Label3 = ui::CreateDigitLabel(this, QRect(100, 51, 25, 25), 21);
     Label2 = ui::CreateDigitLabel(this, QRect(137, 51, 25, 25), 21);
     Label1 = ui::CreateDigitLabel(this, QRect(164, 51, 25, 25), 21);
+    Label6->setAccessibleName(QStringLiteral("小时十位"));
+    Label5->setAccessibleName(QStringLiteral("小时个位"));
+    Label4->setAccessibleName(QStringLiteral("分钟十位"));
+    Label3->setAccessibleName(QStringLiteral("分钟个位"));
+    Label2->setAccessibleName(QStringLiteral("秒十位"));
+    Label1->setAccessibleName(QStringLiteral("秒个位"));
 
     Image2 = new ui::Picture(this);
     Image2->setGeometry(41, 85, 131, 26);
     Image2->setJpegFile(QStringLiteral(":/horavel/desk_banner.jpg"));
     Image2->setCursor(Qt::PointingHandCursor);
+    Image2->setAccessibleName(QStringLiteral("时间到"));
     Image2->setVisible(false);
     ui::Bind(Image2, &ui::Picture::clicked, this, &TForm1::N8Click);
 
@@ -120,6 +129,12 @@ void TForm1::buildLayout() {
     UpDown3 = CreateSpin(this, QRect(46, 9, 16, 11), Edit3, 24, 0);
     UpDown2 = CreateSpin(this, QRect(104, 9, 16, 11), Edit2, 59, 1);
     UpDown1 = CreateSpin(this, QRect(161, 9, 16, 11), Edit1, 59, 5);
+    Edit3->setAccessibleName(QStringLiteral("小时"));
+    Edit2->setAccessibleName(QStringLiteral("分钟"));
+    Edit1->setAccessibleName(QStringLiteral("秒"));
+    UpDown3->setAccessibleName(QStringLiteral("调整小时"));
+    UpDown2->setAccessibleName(QStringLiteral("调整分钟"));
+    UpDown1->setAccessibleName(QStringLiteral("调整秒"));
 
     Edit4 = new QLineEdit(QStringLiteral("60"), this);
     Edit4->setGeometry(80, 88, 33, 21);
@@ -127,6 +142,8 @@ void TForm1::buildLayout() {
     Edit4->setFocusPolicy(Qt::StrongFocus);
     Edit4->setVisible(false);
     UpDown4 = CreateSpin(this, QRect(113, 88, 16, 21), Edit4, 600, 60);
+    Edit4->setAccessibleName(QStringLiteral("提醒时间（秒）"));
+    UpDown4->setAccessibleName(QStringLiteral("调整提醒时间"));
 
     Timer1 = new ui::Timer(1000, false, this);
     Timer2 = new ui::Timer(1000, false, this);
@@ -141,6 +158,7 @@ void TForm1::buildLayout() {
 
 void TForm1::buildMenu() {
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setAccessibleName(QStringLiteral("菜单"));
     auto item = [this](const QString& caption, const QKeySequence& shortcut,
                        void (TForm1::*handler)(QObject*)) {
         QAction* action = PopupMenu1->addAction(caption);
@@ -181,6 +199,10 @@ void TForm1::showDigit(int slot, char digit) {
     // Only the digits that changed are redrawn.
     if (label->text() != text)
         label->setText(text);
+    // Slot 1 is written last: the whole time is known, and assistive
+    // technology reads it as one text rather than six digits.
+    if (slot == 1)
+        setAccessibleDescription(QString::fromStdString(Core.TimeText()));
 }
 
 void TForm1::FormCreate(QObject*) {
@@ -224,6 +246,7 @@ void TForm1::Timer2Timer(QObject*) {
 }
 
 void TForm1::N1Click(QObject*) {
+    Image2->setAccessibleName(QStringLiteral("时间到"));
     Image2->setVisible(false);
     MediaPlayer1->Close();
     MediaPlayer1->FileName = ReminderSound;

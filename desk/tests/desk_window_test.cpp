@@ -8,6 +8,7 @@
 #include "spin_button.h"
 #include "timer.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -195,6 +196,23 @@ private slots:
                     white += shot.pixelColor(x, y).lightness() > 220;
             QVERIFY2(white > 15, qPrintable(label->objectName() + QString::number(white)));
         }
+    }
+
+    void everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText() {
+        RecordingPlayer::Log log;
+        TForm1 form(std::make_unique<RecordingPlayer>(&log));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            QAccessibleInterface* control = QAccessible::queryAccessibleInterface(child);
+            QVERIFY(control);
+            QVERIFY2(!control->text(QAccessible::Name).isEmpty(), child->metaObject()->className());
+        }
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+        QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:05"));
+        form.N1Click(form.N1);
+        emit form.Timer1->timeout();
+        QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:04"));
     }
 
     void leftPressOnThePictureDragsTheWindow() {
