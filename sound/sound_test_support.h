@@ -1,0 +1,76 @@
+// Shared by the sound tests: a scratch directory of sound files made with sox
+// and lame, and a reader for the raw audio SDL's "disk" output records.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace horavel::soundtest {
+
+// A directory removed again, with everything in it, when this goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Runs a shell command in `dir`; throws with the command line if it fails.
+void RunIn(const std::filesystem::path& dir, const std::string& command);
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file);
+void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+// A sound file the tests play, with what it should sound like.
+struct SoundFile {
+    std::string name;
+    double seconds;
+    double hertz;
+    // How it is made, run by /bin/sh in the scratch directory.
+    std::string command;
+};
+
+// The sound files every test may use, made on first use in one scratch
+// directory that lasts for the whole run.
+const ScratchDir& SoundFiles();
+// The table of formats the player must open and play.
+const std::vector<SoundFile>& FormatTable();
+// Shortcuts into SoundFiles() for files made with the table.
+std::string ToneWav();  // 1.5 s, 440 Hz, 16-bit stereo 44.1 kHz
+std::string ShortWav(); // 0.3 s, 440 Hz
+std::string HighWav();  // 0.6 s, 880 Hz
+std::string ToneMp3();  // 0.4 s, 440 Hz, lame -V2, with ID3v2 and ID3v1 tags
+
+// Mono view of what the disk output recorded: each frame's first channel as a
+// fraction of full scale.
+struct Recording {
+    int rate = 0;
+    std::vector<float> samples;
+
+    float Peak() const;
+    // Runs of sound louder than `threshold`, as [start, end) seconds; quieter
+    // stretches shorter than 30 ms (zero crossings, decoder start-up) do not
+    // break a run.
+    std::vector<std::pair<double, double>> LoudRuns(float threshold = 0.05f) const;
+    double LoudSeconds(float threshold = 0.05f) const;
+    // Upward zero crossings per second between `from` and `to` seconds.
+    double Frequency(double from, double to) const;
+};
+
+// Reads the raw file SDL_DISKAUDIOFILE names, recorded in the format
+// Mix_QuerySpec reported while the output was open.
+Recording ReadRecording(int rate, std::uint16_t format, int channels);
+
+void Sleep(std::chrono::milliseconds duration);
+
+} // namespace horavel::soundtest
