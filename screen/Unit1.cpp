@@ -1,0 +1,321 @@
+#include "Unit1.h"
+
+#include "contact.h"
+#include "fonts.h"
+#include "guard.h"
+#include "message_box.h"
+#include "picture.h"
+#include "shortcuts.h"
+#include "spin_button.h"
+#include "timer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <limits>
+#include <string>
+
+using horavel::EConvertError;
+using horavel::JoinedText;
+using horavel::TimerCore;
+using horavel::TotalSeconds;
+namespace ui = horavel::ui;
+
+namespace {
+
+constexpr int DigitPixels = 160;
+
+std::string Text(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+
+// How far the digits' ink must move to sit in the middle of a box. The Hei
+// faces put their digits far down their line, so that a 160-pixel digit drawn
+// at the top of a 152-pixel box loses its foot, and the thickened strokes of
+// a face without a bold style lean to the right. The ten digits are drawn as a
+// label would draw them and the union of their ink is measured.
+QPoint DigitInkShift(const QFont& font, const QSize& box) {
+    QImage image(box * 3, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QRect area(QPoint(box.width(), box.height()), box);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        for (char digit = '0'; digit <= '9'; ++digit)
+            painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                             QString(QLatin1Char(digit)));
+    }
+    int left = image.width(), right = -1, top = image.height(), bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (right < 0)
+        return {};
+    const QRect ink = QRect(QPoint(left, top), QPoint(right, bottom)).translated(-area.topLeft());
+    return {(box.width() - ink.width()) / 2 - ink.left(),
+            (box.height() - ink.height()) / 2 - ink.top()};
+}
+
+// Moves a label's top-aligned, centred text by shift. A negative margin
+// widens the text area evenly on every side, which lifts the text and keeps
+// it centred across; a contents margin on one side moves the centre by half
+// its width, and one at the top lowers the text.
+void ShiftText(QLabel* label, const QPoint& shift) {
+    label->setMargin(std::min(0, shift.y()));
+    label->setContentsMargins(std::max(0, 2 * shift.x()), std::max(0, shift.y()),
+                              std::max(0, -2 * shift.x()), 0);
+}
+
+QLabel* CreateDigit(QWidget* parent, const QRect& geometry) {
+    // A Hei face has no bold style of its own; Qt thickens its strokes only
+    // below 64 pixels unless told to at every size.
+    if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
+        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    QLabel* label = ui::CreateDigitLabel(parent, geometry, DigitPixels);
+    ShiftText(label, DigitInkShift(label->font(), geometry.size()));
+    return label;
+}
+
+// Selects the whole text whenever the field gets the focus from the keyboard
+// or from the program. A mouse click places the caret where it lands, and the
+// focus coming back after a menu or another window leaves the selection as it
+// was, since the field never lost its place in the window.
+class SelectAllOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::MouseFocusReason && reason != Qt::PopupFocusReason &&
+                reason != Qt::ActiveWindowFocusReason) {
+                if (auto* field = qobject_cast<QLineEdit*>(watched))
+                    field->selectAll();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text,
+                           QObject* selectAll) {
+    auto* field = new QLineEdit(text, parent);
+    field->setGeometry(geometry);
+    field->setFixedSize(geometry.size());
+    field->setFrame(false);
+    field->setTextMargins(0, 0, 0, 0);
+    field->setContentsMargins(0, 0, 0, 0);
+    field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    field->setMaxLength(std::numeric_limits<int>::max());
+    field->setFont(ui::PlainFont(32));
+    field->setFocusPolicy(Qt::StrongFocus);
+    QPalette colours = field->palette();
+    colours.setColor(QPalette::Text, Qt::black);
+    colours.setColor(QPalette::Base, Qt::white);
+    field->setPalette(colours);
+    field->installEventFilter(selectAll);
+    return field;
+}
+
+ui::SpinButton* CreateSpin(QWidget* parent, const QRect& geometry, QLineEdit* field, int maximum,
+                           int position) {
+    auto* spin = new ui::SpinButton(parent);
+    spin->setGeometry(geometry);
+    spin->setRange(0, maximum);
+    spin->setPosition(position);
+    spin->setAssociate(field);
+    return spin;
+}
+
+} // namespace
+
+TForm1::TForm1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
+      Core([this](int slot, char digit) { showDigit(slot, digit); }) {
+    buildLayout();
+    buildMenu();
+    ui::Guarded([this] { FormCreate(this); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildLayout() {
+    setWindowTitle(QStringLiteral("Form1"));
+    setGeometry(NormalBounds);
+    setFont(ui::PlainFont(11));
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    // The picture covers the whole window; past its 1024 x 768 pixels the
+    // window's own colour shows.
+    Image1 = new ui::Picture(this);
+    Image1->setGeometry(rect());
+    Image1->setJpegFile(QStringLiteral(":/horavel/screen_background.jpg"));
+
+    // Digits left to right: tens and units of hours, minutes, seconds.
+    Label1 = CreateDigit(this, QRect(800, 296, 110, 152));
+    Label2 = CreateDigit(this, QRect(678, 296, 110, 152));
+    Label3 = CreateDigit(this, QRect(510, 296, 110, 152));
+    Label5 = CreateDigit(this, QRect(218, 296, 110, 152));
+    Label6 = CreateDigit(this, QRect(98, 296, 110, 152));
+    Label4 = CreateDigit(this, QRect(386, 296, 110, 152));
+
+    Label7 = new QLabel(QStringLiteral("右键菜单开始"), this);
+    Label7->setGeometry(24, 656, 265, 29);
+    Label7->setFont(ui::PlainFont(24));
+    Label7->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* selectAll = new SelectAllOnFocus(this);
+    Edit3 = CreateTimeField(this, QRect(226, 48, 63, 37), QStringLiteral("0"), selectAll);
+    Edit2 = CreateTimeField(this, QRect(474, 48, 63, 37), QStringLiteral("1"), selectAll);
+    Edit1 = CreateTimeField(this, QRect(746, 48, 63, 37), QStringLiteral("0"), selectAll);
+    UpDown3 = CreateSpin(this, QRect(289, 48, 16, 37), Edit3, 24, 0);
+    UpDown2 = CreateSpin(this, QRect(537, 48, 16, 37), Edit2, 59, 1);
+    UpDown1 = CreateSpin(this, QRect(809, 48, 16, 37), Edit1, 59, 0);
+
+    setTabOrder(Edit1, Edit2);
+    setTabOrder(Edit2, Edit3);
+    // The window opens with the seconds field focused and its text selected.
+    Edit1->setFocus(Qt::OtherFocusReason);
+    Edit1->selectAll();
+
+    Timer1 = new ui::Timer(1000, false, this);
+    Timer2 = new ui::Timer(250, true, this);
+    ui::BindTimer(Timer1, this, &TForm1::Timer1Timer);
+    ui::BindTimer(Timer2, this, &TForm1::Timer2Timer);
+}
+
+void TForm1::buildMenu() {
+    PopupMenu1 = new QMenu(this);
+    auto item = [this](const QString& caption, const QKeySequence& shortcut,
+                       void (TForm1::*handler)(QObject*)) {
+        QAction* action = PopupMenu1->addAction(caption);
+        action->setShortcut(shortcut);
+        action->setShortcutVisibleInContextMenu(true);
+        // The shortcut acts with the menu closed whenever the window has the focus.
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        ui::Bind(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    N1 = item(QStringLiteral("开始计时(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::N1Click);
+    N2 = item(QStringLiteral("停止计时(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N2Click);
+    N3 = PopupMenu1->addSeparator();
+    N4 = item(QStringLiteral("定制"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N4Click);
+    N5 = PopupMenu1->addSeparator();
+    X1 = item(QStringLiteral("退出(&X)"), QKeySequence(), &TForm1::X1Click);
+
+    // A right-click anywhere but in a field opens the menu at the pointer;
+    // the fields keep their own editing menu.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    ui::PreferWindowShortcuts(this);
+}
+
+void TForm1::showDigit(int slot, char digit) {
+    static constexpr int Order[] = {0, 6, 5, 4, 3, 2, 1};
+    QLabel* const labels[] = {nullptr, Label1, Label2, Label3, Label4, Label5, Label6};
+    QLabel* label = labels[Order[slot]];
+    const QString text(QChar::fromLatin1(digit));
+    // Only the digits that changed are redrawn.
+    if (label->text() != text)
+        label->setText(text);
+}
+
+void TForm1::FormCreate(QObject*) {
+    Core.RemainingSeconds = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
+    Core.ShowRemaining();
+}
+
+void TForm1::Timer1Timer(QObject*) {
+    Core.Tick();
+}
+
+// The watcher ends the run once the count has reached zero.
+void TForm1::Timer2Timer(QObject*) {
+    if (Core.RemainingSeconds == 0)
+        Timer1->setEnabled(false);
+}
+
+void TForm1::N1Click(QObject*) {
+    const std::int32_t total = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
+    // A count past 99:59:59 has no digits to show; it is refused before
+    // anything changes.
+    if (total > TimerCore::MaxShownSeconds)
+        throw EConvertError("'" + JoinedText(total) + "' is not a valid time");
+    Core.RemainingSeconds = total;
+    Core.ShowRemaining();
+    // A running tick keeps its beat: the new count goes down on the next one.
+    Timer1->setEnabled(true);
+}
+
+void TForm1::N2Click(QObject*) {
+    Timer1->setEnabled(false);
+}
+
+void TForm1::N4Click(QObject*) {
+    ui::ShowMessage(ui::ContactMessage());
+}
+
+void TForm1::X1Click(QObject*) {
+    close();
+}
+
+void TForm1::FormClose(QObject*) {
+    Timer1->setEnabled(false);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    ui::Guarded([this] { FormClose(this); });
+    event->accept();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    Image1->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!firstExposeSeen_ && windowHandle())
+        windowHandle()->installEventFilter(this);
+}
+
+// A window manager maps a window that asks to be maximised at its maximised
+// size, so the first time the window is on the screen it shows whether one
+// did. Without one the window covers the screen by itself.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && !firstExposeSeen_ &&
+        windowHandle()->isExposed()) {
+        firstExposeSeen_ = true;
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { fillScreenUnlessMaximised(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::fillScreenUnlessMaximised() {
+    if ((windowState() & Qt::WindowMaximized) && geometry() == NormalBounds && screen())
+        setGeometry(screen()->geometry());
+}
