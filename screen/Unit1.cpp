@@ -85,10 +85,6 @@ void ShiftText(QLabel* label, const QPoint& shift) {
 }
 
 QLabel* CreateDigit(QWidget* parent, const QRect& geometry) {
-    // A Hei face has no bold style of its own; Qt thickens its strokes only
-    // below 64 pixels unless told to at every size.
-    if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
-        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     QLabel* label = ui::CreateDigitLabel(parent, geometry, DigitPixels);
     ShiftText(label, DigitInkShift(label->font(), geometry.size()));
     return label;

@@ -6,6 +6,10 @@
 namespace horavel::ui {
 
 QFont HeiFont(int pixelHeight, bool bold) {
+    // The Hei faces have no bold style of their own, and Qt thickens their
+    // strokes only below 64 pixels unless told to at every size.
+    if (bold && !qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
+        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     QFont font;
     font.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"),
                       QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),

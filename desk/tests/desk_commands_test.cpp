@@ -66,8 +66,10 @@ private:
 private slots:
     void init() {
         boxes_.clear();
-        ui::SetMessagePresenter([this](ui::MessageKind kind, const QString& title,
-                                       const QString& text) { boxes_.append({kind, title, text}); });
+        ui::SetMessagePresenter(
+            [this](ui::MessageKind kind, const QString& title, const QString& text) {
+                boxes_.append({kind, title, text});
+            });
         log_ = {};
         form_ = std::make_unique<TForm1>(std::make_unique<RecordingPlayer>(&log_));
         log_.steps.clear();
@@ -93,9 +95,8 @@ private slots:
         QCOMPARE(captions, (QStringList{"开始计时(&P)", "停止计时(&S)", "-", "时间设置(&C)",
                                         "提醒设置(&T)", "-", "帮助", "-", "退出(&X)"}));
         QCOMPARE(shortcuts, (QStringList{"Ctrl+P", "Ctrl+S", "", "Ctrl+C", "", "", "", "", ""}));
-        const QList<QAction*> expected = {form().N1, form().N2, form().N3,
-                                          form().N4, form().C1, form().N5,
-                                          form().N8, form().N7, form().N6};
+        const QList<QAction*> expected = {form().N1, form().N2, form().N3, form().N4, form().C1,
+                                          form().N5, form().N8, form().N7, form().N6};
         QCOMPARE(form().PopupMenu1->actions(), expected);
 
         // The access letter chooses its item while the menu is open.
@@ -254,11 +255,10 @@ private slots:
     void spinButtonsKeepToTheirRanges() {
         QFETCH(int, which);
         QFETCH(int, maximum);
-        const QList<QPair<ui::SpinButton*, QLineEdit*>> pairs = {
-            {form().UpDown1, form().Edit1},
-            {form().UpDown2, form().Edit2},
-            {form().UpDown3, form().Edit3},
-            {form().UpDown4, form().Edit4}};
+        const QList<QPair<ui::SpinButton*, QLineEdit*>> pairs = {{form().UpDown1, form().Edit1},
+                                                                 {form().UpDown2, form().Edit2},
+                                                                 {form().UpDown3, form().Edit3},
+                                                                 {form().UpDown4, form().Edit4}};
         auto [spin, field] = pairs[which - 1];
         form().N4Click(form().N4);
         form().C1Click(form().C1);

@@ -20,7 +20,7 @@ namespace ui = horavel::ui;
 namespace {
 
 struct Run {
-    QString cues;  // "60: Play; 5: Close, Open WAV/Ding.wav, Play; ..."
+    QString cues; // "60: Play; 5: Close, Open WAV/Ding.wav, Play; ..."
     QStringList boxes;
     int seconds = 0;
     bool bannerShown = false;
@@ -28,7 +28,9 @@ struct Run {
     QString digits;
 };
 
-QString Chime(int count) { return QStringLiteral("%1: Close, Open WAV/Ding.wav, Play").arg(count); }
+QString Chime(int count) {
+    return QStringLiteral("%1: Close, Open WAV/Ding.wav, Play").arg(count);
+}
 QString Chimes(int from = 5, int to = 1) {
     QStringList parts;
     for (int count = from; count >= to; --count)
@@ -39,9 +41,8 @@ QString Chimes(int from = 5, int to = 1) {
 class Fixture {
 public:
     Fixture() {
-        ui::SetMessagePresenter([this](ui::MessageKind, const QString&, const QString& text) {
-            boxes_ << text;
-        });
+        ui::SetMessagePresenter(
+            [this](ui::MessageKind, const QString&, const QString& text) { boxes_ << text; });
         form = std::make_unique<TForm1>(std::make_unique<RecordingPlayer>(&log));
     }
     ~Fixture() {
@@ -123,16 +124,16 @@ private slots:
                     QStringLiteral("%1: Play, Close, Open WAV/Ding.wav, Play").arg(reminder);
             if (reminder > 1)
                 cues += "; " + Chimes(reminder - 1, 1);
-            QTest::addRow("reminder %d", reminder) << 65 << reminder << none << cues + "; " + end
-                                                   << none;
+            QTest::addRow("reminder %d", reminder)
+                << 65 << reminder << none << cues + "; " + end << none;
         }
         QTest::newRow("reminder 0: played and stopped at once")
             << 65 << 0 << none << Chimes() + "; 0: Play, Stop" << none;
         // The tick comes first, so a reminder equal to the whole span is never found.
-        QTest::newRow("reminder equal to the span") << 65 << 65 << none << Chimes() + "; " + end
-                                                    << none;
-        QTest::newRow("reminder above the span") << 30 << 600 << none << Chimes() + "; " + end
-                                                 << none;
+        QTest::newRow("reminder equal to the span")
+            << 65 << 65 << none << Chimes() + "; " + end << none;
+        QTest::newRow("reminder above the span")
+            << 30 << 600 << none << Chimes() + "; " + end << none;
         QTest::newRow("a span of 0 ends at the first cue") << 0 << 60 << none << end << none;
         QTest::newRow("a span of 3 s") << 3 << 60 << none << Chimes(2, 1) + "; " + end << none;
 
