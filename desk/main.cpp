@@ -5,7 +5,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
 
     TForm1 Form1;
     Form1.show();

@@ -86,7 +86,9 @@ void ShiftText(QLabel* label, const QPoint& shift) {
 
 QLabel* CreateDigit(QWidget* parent, const QRect& geometry) {
     QLabel* label = ui::CreateDigitLabel(parent, geometry, DigitPixels);
-    ShiftText(label, DigitInkShift(label->font(), geometry.size()));
+    // All six boxes and fonts are alike: the digits are measured once.
+    static const QPoint shift = DigitInkShift(label->font(), geometry.size());
+    ShiftText(label, shift);
     return label;
 }
 

@@ -5,7 +5,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("1.0.0.0"));
+    horavel::ui::InitApplication(app, QStringLiteral("1.0.0.0"),
+                                 QStringLiteral("io.horavel.Screen"));
 
     TForm1 Form1;
     Form1.showMaximized();

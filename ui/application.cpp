@@ -26,10 +26,13 @@ QString ProgramTitle() {
     return TitleStore();
 }
 
-void InitApplication(QApplication& app, const QString& version) {
+void InitApplication(QApplication& app, const QString& version, const QString& desktopEntry) {
     TitleStore() = TitleFromExecutable(QCoreApplication::applicationFilePath());
     QCoreApplication::setApplicationVersion(version);
     QCoreApplication::setOrganizationName(QStringLiteral(HORAVEL_COMPANY_NAME));
+    // Wayland links the windows to their desktop entry (and its icon) by it.
+    if (!desktopEntry.isEmpty())
+        QGuiApplication::setDesktopFileName(desktopEntry);
 
     QIcon icon;
     for (const int size : {32, 48, 64, 96, 128})

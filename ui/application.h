@@ -15,7 +15,9 @@ QString TitleFromExecutable(const QString& path);
 // The program's title, set by InitApplication.
 QString ProgramTitle();
 
-// Sets the title, the icon and the metadata (version, maker).
-void InitApplication(QApplication& app, const QString& version);
+// Sets the title, the icon and the metadata: the version, the maker and the
+// desktop entry the windows belong to.
+void InitApplication(QApplication& app, const QString& version,
+                     const QString& desktopEntry = QString());
 
 } // namespace horavel::ui

@@ -106,7 +106,11 @@ void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool SpinButton::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == field_ && event->type() == QEvent::KeyPress && isVisible()) {
+    // The type is checked first: a field being destroyed still sends events
+    // here, and by then it is no longer a QLineEdit.
+    const auto* field =
+        event->type() == QEvent::KeyPress ? qobject_cast<QLineEdit*>(watched) : nullptr;
+    if (field && field == field_.data() && isVisible()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
             stepBy(key->key() == Qt::Key_Up ? 1 : -1);
