@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "contact.h"
+#include "fields.h"
 #include "fonts.h"
 #include "guard.h"
 #include "message_box.h"
@@ -35,28 +36,15 @@ std::string Text(const QLineEdit* field) {
 }
 
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text) {
-    auto* field = new QLineEdit(text, parent);
-    field->setGeometry(geometry);
+    QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 11);
     field->setReadOnly(true);
-    field->setFrame(false);
-    field->setTextMargins(0, 0, 0, 0);
-    field->setContentsMargins(0, 0, 0, 0);
-    field->setFont(ui::PlainFont(11));
     field->setFocusPolicy(Qt::ClickFocus);
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::Base, Qt::white);
-    field->setPalette(colours);
     return field;
 }
 
-ui::SpinButton* CreateSpin(QWidget* parent, const QRect& geometry, QLineEdit* field, int maximum,
-                           int position) {
-    auto* spin = new ui::SpinButton(parent);
-    spin->setGeometry(geometry);
-    spin->setRange(0, maximum);
-    spin->setPosition(position);
-    spin->setAssociate(field);
+// The spin buttons wait to be asked for.
+ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum, int position) {
+    ui::SpinButton* spin = ui::CreateSpinFor(field, geometry, maximum, position);
     spin->setVisible(false);
     return spin;
 }
@@ -108,12 +96,7 @@ void TForm1::buildLayout() {
     Label3 = ui::CreateDigitLabel(this, QRect(100, 51, 25, 25), 21);
     Label2 = ui::CreateDigitLabel(this, QRect(137, 51, 25, 25), 21);
     Label1 = ui::CreateDigitLabel(this, QRect(164, 51, 25, 25), 21);
-    Label6->setAccessibleName(QStringLiteral("小时十位"));
-    Label5->setAccessibleName(QStringLiteral("小时个位"));
-    Label4->setAccessibleName(QStringLiteral("分钟十位"));
-    Label3->setAccessibleName(QStringLiteral("分钟个位"));
-    Label2->setAccessibleName(QStringLiteral("秒十位"));
-    Label1->setAccessibleName(QStringLiteral("秒个位"));
+    ui::NameDigits({Label6, Label5, Label4, Label3, Label2, Label1});
 
     Image2 = new ui::Picture(this);
     Image2->setGeometry(41, 85, 131, 26);
@@ -126,22 +109,17 @@ void TForm1::buildLayout() {
     Edit3 = CreateTimeField(this, QRect(26, 9, 20, 11), QStringLiteral("0"));
     Edit2 = CreateTimeField(this, QRect(84, 9, 20, 11), QStringLiteral("1"));
     Edit1 = CreateTimeField(this, QRect(141, 9, 20, 11), QStringLiteral("5"));
-    UpDown3 = CreateSpin(this, QRect(46, 9, 16, 11), Edit3, 24, 0);
-    UpDown2 = CreateSpin(this, QRect(104, 9, 16, 11), Edit2, 59, 1);
-    UpDown1 = CreateSpin(this, QRect(161, 9, 16, 11), Edit1, 59, 5);
-    Edit3->setAccessibleName(QStringLiteral("小时"));
-    Edit2->setAccessibleName(QStringLiteral("分钟"));
-    Edit1->setAccessibleName(QStringLiteral("秒"));
-    UpDown3->setAccessibleName(QStringLiteral("调整小时"));
-    UpDown2->setAccessibleName(QStringLiteral("调整分钟"));
-    UpDown1->setAccessibleName(QStringLiteral("调整秒"));
+    UpDown3 = CreateSpin(Edit3, QRect(46, 9, 16, 11), 24, 0);
+    UpDown2 = CreateSpin(Edit2, QRect(104, 9, 16, 11), 59, 1);
+    UpDown1 = CreateSpin(Edit1, QRect(161, 9, 16, 11), 59, 5);
+    ui::NameTimeFields({Edit3, Edit2, Edit1}, {UpDown3, UpDown2, UpDown1});
 
     Edit4 = new QLineEdit(QStringLiteral("60"), this);
     Edit4->setGeometry(80, 88, 33, 21);
     Edit4->setReadOnly(true);
     Edit4->setFocusPolicy(Qt::StrongFocus);
     Edit4->setVisible(false);
-    UpDown4 = CreateSpin(this, QRect(113, 88, 16, 21), Edit4, 600, 60);
+    UpDown4 = CreateSpin(Edit4, QRect(113, 88, 16, 21), 600, 60);
     Edit4->setAccessibleName(QStringLiteral("提醒时间（秒）"));
     UpDown4->setAccessibleName(QStringLiteral("调整提醒时间"));
 
@@ -192,13 +170,9 @@ QPoint TForm1::CentredPlace(const QRect& desktop, const QSize& window) {
 }
 
 void TForm1::showDigit(int slot, char digit) {
-    static constexpr int Order[] = {0, 6, 5, 4, 3, 2, 1};
-    QLabel* const labels[] = {nullptr, Label1, Label2, Label3, Label4, Label5, Label6};
-    QLabel* label = labels[Order[slot]];
-    const QString text(QChar::fromLatin1(digit));
+    QLabel* const bySlot[] = {nullptr, Label6, Label5, Label4, Label3, Label2, Label1};
     // Only the digits that changed are redrawn.
-    if (label->text() != text)
-        label->setText(text);
+    ui::ShowDigit(bySlot[slot], digit);
     // Slot 1 is written last: the whole time is known, and assistive
     // technology reads it as one text rather than six digits.
     if (slot == 1)

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "contact.h"
+#include "fields.h"
 #include "fonts.h"
 #include "guard.h"
 #include "message_box.h"
@@ -115,32 +116,12 @@ public:
 
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text,
                            QObject* selectAll) {
-    auto* field = new QLineEdit(text, parent);
-    field->setGeometry(geometry);
-    field->setFixedSize(geometry.size());
-    field->setFrame(false);
-    field->setTextMargins(0, 0, 0, 0);
-    field->setContentsMargins(0, 0, 0, 0);
+    QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 32);
     field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     field->setMaxLength(std::numeric_limits<int>::max());
-    field->setFont(ui::PlainFont(32));
     field->setFocusPolicy(Qt::StrongFocus);
-    QPalette colours = field->palette();
-    colours.setColor(QPalette::Text, Qt::black);
-    colours.setColor(QPalette::Base, Qt::white);
-    field->setPalette(colours);
     field->installEventFilter(selectAll);
     return field;
-}
-
-ui::SpinButton* CreateSpin(QWidget* parent, const QRect& geometry, QLineEdit* field, int maximum,
-                           int position) {
-    auto* spin = new ui::SpinButton(parent);
-    spin->setGeometry(geometry);
-    spin->setRange(0, maximum);
-    spin->setPosition(position);
-    spin->setAssociate(field);
-    return spin;
 }
 
 } // namespace
@@ -157,6 +138,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildLayout() {
     setWindowTitle(QStringLiteral("Form1"));
+    setAccessibleName(QStringLiteral("剩余时间"));
     setGeometry(NormalBounds);
     setFont(ui::PlainFont(11));
     QPalette colours = palette();
@@ -167,6 +149,7 @@ void TForm1::buildLayout() {
     // The picture covers the whole window; past its 1024 x 768 pixels the
     // window's own colour shows.
     Image1 = new ui::Picture(this);
+    Image1->setAccessibleName(QStringLiteral("倒计时背景"));
     Image1->setGeometry(rect());
     Image1->setJpegFile(QStringLiteral(":/horavel/screen_background.jpg"));
 
@@ -178,6 +161,8 @@ void TForm1::buildLayout() {
     Label6 = CreateDigit(this, QRect(98, 296, 110, 152));
     Label4 = CreateDigit(this, QRect(386, 296, 110, 152));
 
+    ui::NameDigits({Label6, Label5, Label4, Label3, Label2, Label1});
+
     Label7 = new QLabel(QStringLiteral("右键菜单开始"), this);
     Label7->setGeometry(24, 656, 265, 29);
     Label7->setFont(ui::PlainFont(24));
@@ -187,9 +172,10 @@ void TForm1::buildLayout() {
     Edit3 = CreateTimeField(this, QRect(226, 48, 63, 37), QStringLiteral("0"), selectAll);
     Edit2 = CreateTimeField(this, QRect(474, 48, 63, 37), QStringLiteral("1"), selectAll);
     Edit1 = CreateTimeField(this, QRect(746, 48, 63, 37), QStringLiteral("0"), selectAll);
-    UpDown3 = CreateSpin(this, QRect(289, 48, 16, 37), Edit3, 24, 0);
-    UpDown2 = CreateSpin(this, QRect(537, 48, 16, 37), Edit2, 59, 1);
-    UpDown1 = CreateSpin(this, QRect(809, 48, 16, 37), Edit1, 59, 0);
+    UpDown3 = ui::CreateSpinFor(Edit3, QRect(289, 48, 16, 37), 24, 0);
+    UpDown2 = ui::CreateSpinFor(Edit2, QRect(537, 48, 16, 37), 59, 1);
+    UpDown1 = ui::CreateSpinFor(Edit1, QRect(809, 48, 16, 37), 59, 0);
+    ui::NameTimeFields({Edit3, Edit2, Edit1}, {UpDown3, UpDown2, UpDown1});
 
     setTabOrder(Edit1, Edit2);
     setTabOrder(Edit2, Edit3);
@@ -205,6 +191,7 @@ void TForm1::buildLayout() {
 
 void TForm1::buildMenu() {
     PopupMenu1 = new QMenu(this);
+    PopupMenu1->setAccessibleName(QStringLiteral("菜单"));
     auto item = [this](const QString& caption, const QKeySequence& shortcut,
                        void (TForm1::*handler)(QObject*)) {
         QAction* action = PopupMenu1->addAction(caption);
@@ -232,13 +219,13 @@ void TForm1::buildMenu() {
 }
 
 void TForm1::showDigit(int slot, char digit) {
-    static constexpr int Order[] = {0, 6, 5, 4, 3, 2, 1};
-    QLabel* const labels[] = {nullptr, Label1, Label2, Label3, Label4, Label5, Label6};
-    QLabel* label = labels[Order[slot]];
-    const QString text(QChar::fromLatin1(digit));
+    QLabel* const bySlot[] = {nullptr, Label6, Label5, Label4, Label3, Label2, Label1};
     // Only the digits that changed are redrawn.
-    if (label->text() != text)
-        label->setText(text);
+    ui::ShowDigit(bySlot[slot], digit);
+    // Slot 1 is written last: the whole time is known, and assistive
+    // technology reads it as one text rather than six digits.
+    if (slot == 1)
+        setAccessibleDescription(QString::fromStdString(Core.TimeText()));
 }
 
 void TForm1::FormCreate(QObject*) {

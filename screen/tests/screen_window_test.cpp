@@ -7,6 +7,7 @@
 #include "spin_button.h"
 #include "timer.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QImage>
@@ -72,6 +73,7 @@ private slots:
 
     void opensShowingTheFieldsTotal();
     void opensMaximisedAndRestoresToItsNormalBounds();
+    void everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText();
     void draggingThePictureLeavesTheWindowInPlace();
     void elementsKeepTheirPlacesWhenTheWindowResizes_data();
     void elementsKeepTheirPlacesWhenTheWindowResizes();
@@ -96,6 +98,21 @@ private slots:
 void ScreenWindowTest::initTestCase() {
     ui::InitApplication(*static_cast<QApplication*>(QCoreApplication::instance()),
                         QStringLiteral("1.0.0.0"));
+}
+
+void ScreenWindowTest::everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText() {
+    TForm1 form;
+    QVERIFY(screen_test::ShowActive(form));
+    for (QWidget* child : form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        QAccessibleInterface* control = QAccessible::queryAccessibleInterface(child);
+        QVERIFY(control);
+        QVERIFY2(!control->text(QAccessible::Name).isEmpty(), child->metaObject()->className());
+    }
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:00"));
+    form.N1Click(form.N1);
+    emit form.Timer1->timeout();
+    QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:00:59"));
 }
 
 void ScreenWindowTest::opensShowingTheFieldsTotal() {

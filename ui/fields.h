@@ -1,0 +1,33 @@
+// The setting fields both programs show: borderless, flat, black on white so
+// that they merge with the white boxes of the pictures, each with a spin
+// button beside it.
+#pragma once
+
+#include <QString>
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QRect;
+class QWidget;
+
+namespace horavel::ui {
+
+class SpinButton;
+
+QLineEdit* CreateSettingField(QWidget* parent, const QRect& geometry, const QString& text,
+                              int pixelHeight);
+
+// A spin button from 0 to maximum at position, bound to field.
+SpinButton* CreateSpinFor(QLineEdit* field, const QRect& geometry, int maximum, int position);
+
+// Sets a digit label's text, leaving it alone (and unpainted) when it is the same.
+void ShowDigit(QLabel* label, char digit);
+
+// Accessible names for the six digits, given left to right, and for the
+// hours, minutes and seconds fields with their spin buttons.
+void NameDigits(const std::array<QLabel*, 6>& leftToRight);
+void NameTimeFields(const std::array<QLineEdit*, 3>& hoursMinutesSeconds,
+                    const std::array<SpinButton*, 3>& spins);
+
+} // namespace horavel::ui
