@@ -45,16 +45,16 @@ TEST(MpegAudioDecoder, WavFileIsReadBackBySdlUnchanged) {
     Pcm pcm{22050, 2, {0, 1, -1, 32767, -32768, 1234, -4321, 7}};
     const std::vector<std::uint8_t> wav = WavFile(pcm);
 
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    ASSERT_NE(
-        SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &spec, &data, &length),
-        nullptr)
+    ASSERT_NE(SDL_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), int(wav.size())), 1, &wavFormat, &data,
+                             &length),
+              nullptr)
         << SDL_GetError();
-    EXPECT_EQ(spec.freq, 22050);
-    EXPECT_EQ(spec.channels, 2);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
+    EXPECT_EQ(wavFormat.freq, 22050);
+    EXPECT_EQ(wavFormat.channels, 2);
+    EXPECT_EQ(wavFormat.format, AUDIO_S16LSB);
     ASSERT_EQ(length, pcm.samples.size() * 2);
     EXPECT_EQ(std::memcmp(data, pcm.samples.data(), length), 0);
     SDL_FreeWAV(data);
