@@ -1,12 +1,12 @@
 #include "Unit1.h"
 
 #include "contact.h"
+#include "context_menu.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
 #include "message_box.h"
 #include "picture.h"
-#include "shortcuts.h"
 #include "spin_button.h"
 #include "timer.h"
 
@@ -190,18 +190,10 @@ void TForm1::buildLayout() {
 }
 
 void TForm1::buildMenu() {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setAccessibleName(QStringLiteral("菜单"));
+    PopupMenu1 = ui::CreateContextMenu(this);
     auto item = [this](const QString& caption, const QKeySequence& shortcut,
                        void (TForm1::*handler)(QObject*)) {
-        QAction* action = PopupMenu1->addAction(caption);
-        action->setShortcut(shortcut);
-        action->setShortcutVisibleInContextMenu(true);
-        // The shortcut acts with the menu closed whenever the window has the focus.
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        ui::Bind(action, &QAction::triggered, this, handler);
-        return action;
+        return ui::AddMenuItem(PopupMenu1, this, caption, shortcut, handler);
     };
     N1 = item(QStringLiteral("开始计时(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::N1Click);
     N2 = item(QStringLiteral("停止计时(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N2Click);
@@ -209,13 +201,6 @@ void TForm1::buildMenu() {
     N4 = item(QStringLiteral("定制"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N4Click);
     N5 = PopupMenu1->addSeparator();
     X1 = item(QStringLiteral("退出(&X)"), QKeySequence(), &TForm1::X1Click);
-
-    // A right-click anywhere but in a field opens the menu at the pointer;
-    // the fields keep their own editing menu.
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
-    ui::PreferWindowShortcuts(this);
 }
 
 void TForm1::showDigit(int slot, char digit) {
