@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace horavel::ui {
 namespace {
@@ -18,11 +19,16 @@ void Present(MessageKind kind, const QString& text) {
         Presenter()(kind, ProgramTitle(), text);
         return;
     }
+    const QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                    ProgramTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+                    ProgramTitle(), text, QMessageBox::Ok, owner);
     // The desk window stays on top; a box below it would be lost.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
+    // Without a window manager nobody hands the focus back, and the window's
+    // shortcuts would stay deaf until the next click.
+    if (owner)
+        owner->activateWindow();
 }
 
 } // namespace

@@ -1,0 +1,199 @@
+"""horavel_screen seen from outside: it fills the screen, counts and stops on
+its shortcuts, answers a bad field with the error box and shows its digits
+whole on their tiles at any display scale.
+
+    python3 screen_e2e.py CASE ARGS...   (see the CASES table at the end)
+
+The program is named by HORAVEL_SCREEN and started from its own folder;
+screenshots go under HORAVEL_E2E_ARTIFACTS.
+"""
+
+import os
+import time
+
+from horavel_e2e import (Session, changed_pixels, check, check_still, is_dark, is_white, log,
+                         quit_from_menu, run_cases, scaled, signal_safe, wait_counting, wait_for,
+                         wait_shot)
+from tile_checks import check_digits_on_tiles
+
+PROGRAM = os.environ.get("HORAVEL_SCREEN", "horavel_screen")
+ARTIFACTS = os.environ.get("HORAVEL_E2E_ARTIFACTS")
+
+# Where the window puts things, in its own (unscaled) pixels.
+DIGITS = [(98, 296, 110, 152), (218, 296, 110, 152), (386, 296, 110, 152),
+          (510, 296, 110, 152), (678, 296, 110, 152), (800, 296, 110, 152)]
+SECONDS_UNITS = DIGITS[5]
+MINUTES_FIELD = (474, 48, 63, 37)
+# A point of the picture away from the fields and digits, for the menu.
+PLAIN_SPOT = (600, 200)
+
+
+def start(session, extra_env=None):
+    proc = session.spawn([PROGRAM], "horavel_screen", cwd=os.path.dirname(PROGRAM) or None,
+                         extra_env=extra_env)
+    window = session.wait_window(proc, "the main window",
+                                 lambda w: w["title"] == "Form1" and not w["override"])
+    return proc, window
+
+
+def wait_fills_screen(session, proc):
+    """The main window covers the whole screen (it may be mapped first at
+    its normal size and grow once it is on the screen)."""
+    def probe():
+        found = [w for w in session.windows_of(proc) if w["title"] == "Form1"]
+        if len(found) == 1 and (found[0]["x"], found[0]["y"], found[0]["w"], found[0]["h"]) \
+                == (0, 0, session.width, session.height):
+            return found[0]
+        return None
+    try:
+        return wait_for(probe, "the window to fill the screen")
+    except AssertionError:
+        found = [w for w in session.windows_of(proc) if w["title"] == "Form1"]
+        raise AssertionError(f"window does not fill the {session.width}x{session.height} "
+                             f"screen: {found}") from None
+
+
+def wait_digits_drawn(session, factor=1.0):
+    """Every digit box shows white glyph pixels."""
+    return wait_shot(session, lambda shot: all(
+        shot.count(scaled(r, factor), is_white) > 1500 * factor * factor for r in DIGITS),
+        "six white digits on the screen")
+
+
+def focus(session):
+    # A click on the picture puts the keyboard into the window, as a user does.
+    session.click(*PLAIN_SPOT)
+
+
+def case_window(size, wm):
+    """Fills the screen; Ctrl+P counts, Ctrl+S stops; the menu's 退出 ends it."""
+    width, height = (int(v) for v in size.split("x"))
+    name = f"screen-window-{size}-{wm}"
+    with Session(width, height, wm == "openbox", name, ARTIFACTS) as session:
+        proc, _ = start(session)
+        window = wait_fills_screen(session, proc)
+        log(f"window {window}")
+        shot = wait_digits_drawn(session)
+        session.screenshot("opened")
+        # Past the 1024 x 768 picture the window's own colour shows, evenly.
+        if width > 1024:
+            corner = shot.region((width - 200, height - 200, 100, 100))
+            check(changed_pixels(corner, bytes(corner[:3]) * (len(corner) // 3), 30) == 0,
+                  "the area right of and below the picture is not one plain colour")
+
+        focus(session)
+        session.key("ctrl+p")
+        wait_counting(session, SECONDS_UNITS, shot.region(SECONDS_UNITS), "counting after Ctrl+P")
+        session.screenshot("counting")
+        session.key("ctrl+s")
+        time.sleep(1.0)
+        check_still(session, SECONDS_UNITS, "the seconds digit still changes after Ctrl+S")
+
+        quit_from_menu(session, proc, PLAIN_SPOT)
+
+
+def box_appears(session, proc, before, what):
+    """A new top-level window of the program, titled with the program's
+    title, drawn as a box (a plain background with dark text) over what the
+    screen showed before."""
+    box = session.wait_window(
+        proc, what, lambda w: not w["override"] and w["title"] != "Form1" and w["w"] > 50)
+    check(box["title"] == "horavel_screen", f"the box is titled {box['title']!r}")
+
+    rect = (box["x"], box["y"], box["w"], box["h"])
+    shot = wait_shot(session, lambda s: (
+        changed_pixels(before.region(rect), s.region(rect)) > box["w"] * box["h"] // 3
+        and s.count(rect, is_dark) > 30), f"{what} to be drawn")
+    colours = {}
+    for _, _, c in shot.pixels(*rect):
+        colours[c] = colours.get(c, 0) + 1
+    check(max(colours.values()) > box["w"] * box["h"] // 2,
+          f"{what} has no plain background: {box}")
+    return box
+
+
+def box_closes_on_return(session, proc, box):
+    session.key("Return")
+    wait_for(lambda: all(w["id"] != box["id"] for w in session.windows_of(proc)),
+             "the box to close on Return")
+    check(proc.poll() is None, "the program ended with the box")
+
+
+def case_messages(wm):
+    """A bad value in the minutes field answers Ctrl+P with the error box and
+    leaves the count alone; Ctrl+C shows the contact box. Return closes both."""
+    with Session(1024, 768, wm == "openbox", f"screen-messages-{wm}", ARTIFACTS) as session:
+        proc, _ = start(session)
+        wait_fills_screen(session, proc)
+        before = wait_digits_drawn(session)
+
+        x, y, w, h = MINUTES_FIELD
+        session.click(x + w // 2, y + h // 2)
+        session.key("ctrl+a")
+        session.type("abc")
+        session.key("ctrl+p")
+        box = box_appears(session, proc, before, "the error box")
+        session.screenshot("error-box")
+        box_closes_on_return(session, proc, box)
+        # Nothing started: the digits stay as they were.
+        time.sleep(1.5)
+        for rect in DIGITS:
+            check(changed_pixels(before.region(rect), session.screenshot().region(rect)) < 20,
+                  f"digit box {rect} changed although the value was refused")
+
+        focus(session)
+        before = session.screenshot()
+        session.key("ctrl+c")
+        box = box_appears(session, proc, before, "the contact box")
+        session.screenshot("contact-box")
+        box_closes_on_return(session, proc, box)
+
+        quit_from_menu(session, proc, PLAIN_SPOT)
+
+
+def case_keys_after_box(wm):
+    """Once a box is closed the window has the keyboard again: Ctrl+P right
+    after closing the contact box starts the count, with no click between."""
+    with Session(1024, 768, wm == "openbox", f"screen-keys-after-box-{wm}", ARTIFACTS) as session:
+        proc, _ = start(session)
+        window = wait_fills_screen(session, proc)
+        before = wait_digits_drawn(session)
+        focus(session)
+        session.key("ctrl+c")
+        box = box_appears(session, proc, before, "the contact box")
+        box_closes_on_return(session, proc, box)
+        focused = session.focused_window()
+        session.key("ctrl+p")
+        try:
+            wait_counting(session, SECONDS_UNITS, before.region(SECONDS_UNITS),
+                          "counting after Ctrl+P")
+        except AssertionError:
+            raise AssertionError(
+                f"Ctrl+P after the box closed did not start the count; the keyboard focus was "
+                f"on window {focused:#x} (the root window is {session.root_window():#x}), "
+                f"the program's window is {window['id']:#x}") from None
+        quit_from_menu(session, proc, PLAIN_SPOT)
+
+
+def case_scaling(factor, size):
+    """At a display scale the window still fills the screen and every digit
+    is drawn whole, inside its tile."""
+    f = float(factor)
+    width, height = (int(v) for v in size.split("x"))
+    name = f"screen-scale-{factor}-{size}"
+    with Session(width, height, False, name, ARTIFACTS) as session:
+        proc, _ = start(session, {"QT_SCALE_FACTOR": factor})
+        wait_fills_screen(session, proc)
+        wait_digits_drawn(session, f)
+        shot = session.screenshot("digits")
+        picture = scaled((0, 0, 1024, 768), f)
+        check_digits_on_tiles(shot, [scaled(r, f) for r in DIGITS], f, picture)
+        quit_from_menu(session, proc, (round(PLAIN_SPOT[0] * f), round(PLAIN_SPOT[1] * f)))
+
+
+CASES = {"window": case_window, "messages": case_messages, "keys_after_box": case_keys_after_box,
+         "scaling": case_scaling}
+
+if __name__ == "__main__":
+    signal_safe()
+    raise SystemExit(run_cases(CASES))
