@@ -10,6 +10,8 @@ PACKAGES=(
   libsdl2-mixer-dev libmpg123-dev libjpeg62-turbo-dev
   # tests and fuzzing, and the check of the Windows resource script
   googletest libgtest-dev clang libclang-rt-14-dev binutils-mingw-w64-x86-64
+  # the benchmark's window watcher (bench/)
+  libx11-dev libxdamage-dev
   # headless windows, screenshots and desktop automation (the end-to-end tests are Python)
   xvfb xauth x11-utils imagemagick xdotool openbox python3
   # fonts with Chinese glyphs (the digits use a bold Hei face)

@@ -29,7 +29,9 @@ void Picture::setJpegData(const QByteArray& data) {
 
 const QImage& Picture::image() {
     if (!decoded_) {
-        image_ = DecodeJpeg(data_);
+        // 32-bit pixels draw straight to the screen; 24-bit ones would be
+        // converted again on every paint, the per-second digit updates too.
+        image_ = DecodeJpeg(data_).convertToFormat(QImage::Format_RGB32);
         decoded_ = true;
         data_.clear();
     }

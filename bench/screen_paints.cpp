@@ -1,0 +1,35 @@
+// Work per tick in horavel_screen's window: see paint_count.h. The watcher
+// fires four times a second beside the tick.
+//
+//   screen_paints [--seconds N]     (60 by default)
+#include "Unit1.h"
+#include "application.h"
+#include "paint_count.h"
+#include "picture.h"
+#include "spin_button.h"
+#include "timer.h"
+
+#include <QLineEdit>
+#include <cstring>
+
+int main(int argc, char* argv[]) {
+    int seconds = 60;
+    if (argc == 3 && !std::strcmp(argv[1], "--seconds"))
+        seconds = std::atoi(argv[2]);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    horavel::ui::InitApplication(app, QStringLiteral("1.0.0.0"),
+                                 QStringLiteral("io.horavel.Screen"));
+
+    TForm1 form;
+    // A count long enough for every second driven here.
+    form.Edit2->setText(QStringLiteral("5"));
+    bench::FormView view;
+    // Left to right: tens and units of hours, minutes, seconds.
+    view.digits = {form.Label6, form.Label5, form.Label4, form.Label3, form.Label2, form.Label1};
+    view.names = {{&form, "TForm1"},         {form.Image1, "Image1"},   {form.Label7, "Label7"},
+                  {form.Edit1, "Edit1"},     {form.Edit2, "Edit2"},     {form.Edit3, "Edit3"},
+                  {form.UpDown1, "UpDown1"}, {form.UpDown2, "UpDown2"}, {form.UpDown3, "UpDown3"}};
+    return bench::CountPaints(form, view, seconds, 4, "horavel_screen");
+}
