@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "contact.h"
+#include "desk_test_support.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -20,16 +21,8 @@ namespace ui = horavel::ui;
 using Steps = std::vector<std::string>;
 
 namespace {
-struct Box {
-    ui::MessageKind kind;
-    QString title;
-    QString text;
-};
-
-QString Digits(const TForm1& form) {
-    return form.Label6->text() + form.Label5->text() + " " + form.Label4->text() +
-           form.Label3->text() + " " + form.Label2->text() + form.Label1->text();
-}
+using desk_test::Box;
+using desk_test::Digits;
 
 bool TimeSettingShown(const TForm1& form) {
     const bool shown = form.UpDown1->isVisibleTo(&form);

@@ -2,6 +2,7 @@
 // initial display, dragging, and start-up without the reminder sound.
 #include "Unit1.h"
 #include "application.h"
+#include "desk_test_support.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -17,18 +18,8 @@
 
 namespace ui = horavel::ui;
 
-namespace {
-struct Box {
-    ui::MessageKind kind;
-    QString title;
-    QString text;
-};
-
-QString Digits(const TForm1& form) {
-    return form.Label6->text() + form.Label5->text() + " " + form.Label4->text() +
-           form.Label3->text() + " " + form.Label2->text() + form.Label1->text();
-}
-} // namespace
+using desk_test::Box;
+using desk_test::Digits;
 
 class DeskWindowTest : public QObject {
     Q_OBJECT
