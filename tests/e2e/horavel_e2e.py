@@ -227,8 +227,29 @@ class Session:
         log(f"[{name}] Xvfb {self.display} {width}x{height}" + (" + openbox" if wm else ""))
         self.wm = None
         if wm:
-            self.wm = self.spawn(["openbox", "--sm-disable"], "openbox")
-            wait_for(self._wm_ready, "openbox to manage the screen", START_DEADLINE)
+            try:
+                self._start_openbox()
+            except BaseException:
+                self.close()
+                raise
+
+    def _start_openbox(self):
+        # openbox now and then stalls at start-up on a busy machine; a fresh
+        # one on the same screen comes up at once.
+        attempts = 3
+        for attempt in range(1, attempts + 1):
+            self.wm = self.spawn(["openbox", "--sm-disable"], f"openbox-{attempt}")
+            try:
+                wait_for(self._wm_ready, "openbox to manage the screen", START_DEADLINE / attempts)
+                return
+            except Failure:
+                with open(self.wm.logfile, "rb") as out:
+                    said = out.read().decode(errors="replace").strip()
+                log(f"[{self.name}] openbox attempt {attempt} not ready; it said: {said or '-'}")
+                self.wm.kill()
+                self.wm.wait()
+                if attempt == attempts:
+                    raise
 
     def _clean_env(self):
         env = {k: v for k, v in os.environ.items()
