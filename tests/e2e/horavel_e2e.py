@@ -11,6 +11,7 @@ Only the Python standard library is used.
 
 import ctypes
 import os
+import random
 import re
 import shutil
 import signal
@@ -204,25 +205,8 @@ class Session:
                     os.remove(os.path.join(artifacts, old))
         self.procs = []
         self.shots = 0
-        read_end, write_end = os.pipe()
-        with open(os.path.join(self.tmp, "xvfb.log"), "wb") as err:
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
-                 "-nolisten", "tcp"],
-                pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=err,
-                start_new_session=True, preexec_fn=_die_with_driver)
-        os.close(write_end)
-        number = b""
-        end = time.monotonic() + START_DEADLINE
-        with os.fdopen(read_end, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                byte = pipe.read(1)
-                if not byte:
-                    break
-                number += byte
-                check(time.monotonic() < end, "Xvfb did not report its display")
-        check(number.strip().isdigit(), "Xvfb did not start (no display number)")
-        self.display = ":" + number.decode().strip()
+        self.xvfb, number = self._start_xvfb(width, height)
+        self.display = ":" + number
         self.env = self._clean_env()
         log(f"[{name}] Xvfb {self.display} {width}x{height}" + (" + openbox" if wm else ""))
         self.wm = None
@@ -250,6 +234,37 @@ class Session:
                 self.wm.wait()
                 if attempt == attempts:
                     raise
+
+    def _start_xvfb(self, width, height):
+        # Each session takes a display number of its own at random, well
+        # away from the low numbers: a server that has just ended can still
+        # remove the socket of a new one that reuses its number at once.
+        for _ in range(20):
+            wanted = random.randint(200, 30000)
+            if os.path.exists(f"/tmp/.X{wanted}-lock"):
+                continue
+            read_end, write_end = os.pipe()
+            with open(os.path.join(self.tmp, "xvfb.log"), "ab") as err:
+                xvfb = subprocess.Popen(
+                    ["Xvfb", f":{wanted}", "-displayfd", str(write_end), "-screen", "0",
+                     f"{width}x{height}x24", "-nolisten", "tcp"],
+                    pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=err,
+                    start_new_session=True, preexec_fn=_die_with_driver)
+            os.close(write_end)
+            number = b""
+            end = time.monotonic() + START_DEADLINE
+            with os.fdopen(read_end, "rb") as pipe:
+                while not number.endswith(b"\n") and time.monotonic() < end:
+                    byte = pipe.read(1)
+                    if not byte:
+                        break
+                    number += byte
+            if number.strip().isdigit():
+                return xvfb, number.decode().strip()
+            # That number was taken after all: try another.
+            xvfb.kill()
+            xvfb.wait()
+        raise Failure("Xvfb did not start (no display number)")
 
     def _clean_env(self):
         env = {k: v for k, v in os.environ.items()
