@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <utility>
 
 using horavel::ParseInteger;
 using horavel::TotalSeconds;
@@ -42,6 +45,12 @@ QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString
     return field;
 }
 
+// The player learns on its audio thread that a sound has ended, and closes
+// the sound's output here on the user-interface thread.
+void RunOnUiThread(std::function<void()> task) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
+}
+
 // The spin buttons wait to be asked for.
 ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum, int position) {
     ui::SpinButton* spin = ui::CreateSpinFor(field, geometry, maximum, position);
@@ -53,7 +62,7 @@ ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum,
 
 TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer()),
+      MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer(RunOnUiThread)),
       Core([this](int slot, char digit) { showDigit(slot, digit); }) {
     buildLayout();
     buildMenu();

@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-mixer-dev libmpg123-dev libjpeg62-turbo-dev
+  libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev
   # tests and fuzzing, and the check of the Windows resource script
   googletest libgtest-dev clang libclang-rt-14-dev binutils-mingw-w64-x86-64
   # the benchmark's window watcher (bench/)
@@ -18,6 +18,9 @@ PACKAGES=(
   fonts-wqy-zenhei fonts-wqy-microhei
   # the sound generator
   sox libsox-fmt-mp3 lame
+  # a real sound server for the end-to-end sound test (PipeWire with its
+  # PulseAudio layer, on a D-Bus session of its own)
+  pipewire pipewire-pulse wireplumber pulseaudio-utils dbus
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
   desktop-file-utils appstream dpkg-dev
 )

@@ -1,35 +1,28 @@
-// The desk timer's player over SDL2_mixer. Each player decodes its whole file
-// into a Mix_Chunk when it is opened (the sounds are a few seconds long) and
-// plays it on a mixer channel of its own, so:
-//   Stop pauses that channel, which keeps the playing position;
-//   Play resumes a paused channel, leaves a playing one alone, and otherwise
-//   (never played, or played to the end) starts the chunk from its beginning.
-// The audio device is shared by every player: it is opened by the first Open
-// and closed again when the last player that used it is destroyed.
+// The desk timer's player. Open decodes the whole file into memory (see
+// sound_file.h); Play opens an SDL audio output in the sound's own rate and
+// channels and feeds it from that memory on SDL's audio thread. While nothing
+// plays, SDL's audio is not running at all: no stream on the sound server, no
+// audio thread, no wake-ups. And since every play opens its output afresh, a
+// sound server restarted between two plays is found again by the next one.
 //
-// WAV files go to SDL_mixer as they are. MP3 files are first walked frame by
-// frame (a file cut off part way is refused, not played in part), then
-// decoded here and handed over as WAV data (see mpeg_audio_decoder.h).
+// The playing position belongs to the audio thread while the output is open;
+// the user-interface thread reads and sets it only with the output closed or
+// locked. Stop closes the output and keeps the position, so the next Play
+// goes on from there; a sound played to its end starts again from the top.
 #include "media_player.h"
 
-#include "mpeg_audio_check.h"
-#include "mpeg_audio_decoder.h"
+#include "sound_file.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
-#include <span>
-#include <string_view>
-#include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
+#include <string>
+#include <utility>
 
 #if defined(__linux__)
 #include <dlfcn.h>
@@ -39,28 +32,19 @@ namespace horavel {
 namespace {
 
 constexpr const char* kNoDeviceOpen = "No MCI device open";
-constexpr const char* kUnknownError = "Unknown error code";
-// Far more than any reminder sound needs; guards against decoding something
-// that is not meant as a sound into memory.
-constexpr off_t kLargestFile = 32 * 1024 * 1024;
-constexpr int kLongestMp3Seconds = 15 * 60;
+// Silence fed after the last sample before the end is reported, so that the
+// sound has left the output's buffers and the sound server's when the output
+// is closed.
+constexpr int kTailMilliseconds = 200;
 
-std::string OneLine(std::string text) {
-    for (char& c : text) {
-        if (c == '\n' || c == '\r') {
-            c = ' ';
-        }
-    }
-    return text;
-}
-
-std::string OrUnknown(const char* text) {
-    return text && *text ? OneLine(text) : "unknown error";
+std::string SdlProblem() {
+    const char* text = SDL_GetError();
+    return text && *text ? text : "unknown error";
 }
 
 #if defined(__linux__)
 // libasound reports a missing sound card on standard error itself, several
-// lines per attempt, before SDL has had its say. While the device is being
+// lines per attempt, before SDL has had its say. While the output is being
 // opened its reports are muted: SDL passes the failure on, and the player
 // prints the one line that matters.
 extern "C" void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
@@ -98,242 +82,181 @@ private:
 struct MutedAlsaReports {};
 #endif
 
-// The audio output every player shares, and the mixer channels they own.
-class AudioOutput {
-public:
-    // Opens the output if no player has it open yet and gives the caller a
-    // channel of its own. Throws EMediaError if not even silent output works.
-    static int Attach() {
-        std::lock_guard lock(mutex_);
-        if (channelsInUse_.empty()) {
-            Start();
-        }
-        std::size_t channel = 0;
-        while (channel < channelsInUse_.size() && channelsInUse_[channel]) {
-            ++channel;
-        }
-        if (channel == channelsInUse_.size()) {
-            channelsInUse_.push_back(false);
-        }
-        channelsInUse_[channel] = true;
-        const int count = static_cast<int>(channelsInUse_.size());
-        if (Mix_AllocateChannels(-1) < count) {
-            Mix_AllocateChannels(count);
-        }
-        // Keeps the channels out of reach of Mix_PlayChannel(-1, ...).
-        Mix_ReserveChannels(count);
-        return static_cast<int>(channel);
+// A play whose output cannot be opened is simply not heard. It is said once,
+// and again only after an output has opened in between: a machine without a
+// sound device is not worth a line every second.
+bool outputFailing = false;
+
+void ReportNoOutput(const std::string& problem) {
+    if (outputFailing) {
+        return;
     }
-
-    static void Detach(int channel) {
-        std::lock_guard lock(mutex_);
-        channelsInUse_[static_cast<std::size_t>(channel)] = false;
-        while (!channelsInUse_.empty() && !channelsInUse_.back()) {
-            channelsInUse_.pop_back();
-        }
-        if (channelsInUse_.empty()) {
-            Mix_CloseAudio();
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
-
-private:
-    static bool OpenMixer() {
-        constexpr int kFrequency = 44100;
-        constexpr int kChannels = 2;
-        constexpr int kChunkFrames = 1024;
-        return Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kChannels, kChunkFrames) == 0;
-    }
-
-    static void Start() {
-        // SDL must leave SIGINT and SIGTERM to the program.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        // A WAV file cut off part way is refused instead of played in part.
-        SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "strict", SDL_HINT_DEFAULT);
-
-        if (!silent_) {
-            std::string problem;
-            {
-                MutedAlsaReports muted;
-                if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                    problem = OrUnknown(SDL_GetError());
-                } else if (!OpenMixer()) {
-                    problem = OrUnknown(Mix_GetError());
-                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                } else {
-                    return;
-                }
-            }
-            // Without a device the files are still opened, checked and
-            // "played", just not heard. Said once per run.
-            std::fprintf(stderr, "horavel: no usable audio device (%s); sounds will not be heard\n",
-                         problem.c_str());
-            silent_ = true;
-            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-        }
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            throw EMediaError("Cannot start audio output: " + OrUnknown(SDL_GetError()));
-        }
-        if (!OpenMixer()) {
-            const std::string problem = OrUnknown(Mix_GetError());
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            throw EMediaError("Cannot start audio output: " + problem);
-        }
-    }
-
-    static inline std::mutex mutex_;
-    static inline std::vector<bool> channelsInUse_;
-    static inline bool silent_ = false;
-};
-
-[[noreturn]] void FailToOpen(const std::string& fileName, const std::string& problem) {
-    throw EMediaError("Cannot open sound file \"" + fileName + "\": " + problem);
+    outputFailing = true;
+    std::fprintf(stderr, "horavel: cannot open the audio output (%s); sounds will not be heard\n",
+                 problem.c_str());
 }
 
-std::vector<std::uint8_t> ReadSoundFile(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        FailToOpen(fileName, std::strerror(errno));
+// A power of two near 25 ms of sound: short enough for Stop to be prompt,
+// long enough for the audio thread to wake seldom.
+Uint16 BufferFrames(int rate) {
+    int frames = 256;
+    while (frames < 4096 && frames * 2 * 40 <= rate) {
+        frames *= 2;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        FailToOpen(fileName, std::strerror(errno));
-    }
-    if (S_ISDIR(info.st_mode)) {
-        FailToOpen(fileName, "it is a directory, not a file");
-    }
-    if (!S_ISREG(info.st_mode)) {
-        FailToOpen(fileName, "it is not a regular file");
-    }
-    if (info.st_size == 0) {
-        FailToOpen(fileName, "the file is empty");
-    }
-    if (info.st_size > kLargestFile) {
-        FailToOpen(fileName, "the file is too large for a sound (over 32 MiB)");
-    }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            FailToOpen(fileName, std::strerror(errno));
-        }
-        if (n == 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    return bytes;
-}
-
-// Formats that name themselves in their first bytes go to SDL_mixer, which
-// checks them itself; anything else has to be MPEG audio.
-bool NamesItsFormat(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < 4) {
-        return false;
-    }
-    const std::string_view magic(reinterpret_cast<const char*>(bytes.data()), 4);
-    return magic == "RIFF" || magic == "FORM" || magic == "OggS" || magic == "fLaC";
+    return static_cast<Uint16>(frames);
 }
 
 class SdlMediaPlayer final : public MediaPlayer {
 public:
-    SdlMediaPlayer() = default;
+    explicit SdlMediaPlayer(PostToUiThread post) : post_(std::move(post)) {}
     SdlMediaPlayer(const SdlMediaPlayer&) = delete;
     SdlMediaPlayer& operator=(const SdlMediaPlayer&) = delete;
 
-    ~SdlMediaPlayer() override {
-        Close();
-        if (channel_ >= 0) {
-            AudioOutput::Detach(channel_);
-        }
-    }
+    ~SdlMediaPlayer() override { Close(); }
 
     void Open() override {
         Close();
-        const std::string fileName = FileName;
-        std::vector<std::uint8_t> bytes = ReadSoundFile(fileName);
-        if (!NamesItsFormat(bytes)) {
-            if (auto problem = sound::FindMpegAudioProblem(bytes)) {
-                FailToOpen(fileName, *problem);
-            }
-            try {
-                bytes = sound::WavFile(sound::DecodeMpegAudio(bytes, kLongestMp3Seconds));
-            } catch (const sound::DecodeError& e) {
-                FailToOpen(fileName, e.what());
-            }
-        }
-        if (channel_ < 0) {
-            channel_ = AudioOutput::Attach();
-        }
-        SDL_ClearError();
-        SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-        Mix_Chunk* chunk = source ? Mix_LoadWAV_RW(source, 1) : nullptr;
-        if (!chunk) {
-            const char* reason = Mix_GetError();
-            if (!reason || !*reason) {
-                throw EMediaError(kUnknownError);
-            }
-            FailToOpen(fileName, OneLine(reason));
-        }
-        chunk_ = chunk;
+        sound_ = std::make_unique<DecodedSound>(DecodeSoundFile(FileName));
     }
 
     void Play() override {
         RequireOpen();
-        if (Mix_Playing(channel_) != 0) {
-            if (Mix_Paused(channel_) != 0) {
-                Mix_Resume(channel_);
+        if (output_ != 0) {
+            // Still sounding: it carries on. Gone quiet at its end but not
+            // yet closed: from the top again, on the same output.
+            if (ended_.load()) {
+                SDL_LockAudioDevice(output_);
+                Rewind();
+                SDL_UnlockAudioDevice(output_);
             }
             return;
         }
-        // Not started yet, or played to the end: from the beginning. A failure
-        // here (no free voice, device gone) is not the caller's concern.
-        Mix_PlayChannel(channel_, chunk_, 0);
+        if (position_ >= sound_->Frames()) {
+            position_ = 0;
+        }
+        OpenOutput();
     }
 
     void Stop() override {
         RequireOpen();
-        // Takes the mixer's lock, so the channel is silent once this returns.
-        Mix_Pause(channel_);
+        CloseOutput();
     }
 
     void Close() override {
-        if (!chunk_) {
-            return;
-        }
-        Mix_HaltChannel(channel_);
-        Mix_FreeChunk(chunk_);
-        chunk_ = nullptr;
+        CloseOutput();
+        sound_.reset();
+        position_ = 0;
     }
 
-    bool IsOpen() const override { return chunk_ != nullptr; }
+    bool IsOpen() const override { return sound_ != nullptr; }
 
 private:
     void RequireOpen() const {
-        if (!chunk_) {
+        if (!sound_) {
             throw EMediaError(kNoDeviceOpen);
         }
     }
 
-    int channel_ = -1;
-    Mix_Chunk* chunk_ = nullptr;
+    void Rewind() {
+        position_ = 0;
+        tailFrames_ = 0;
+        ended_ = false;
+    }
+
+    void OpenOutput() {
+        const int rate = sound_->rate;
+        tailFrames_ = 0;
+        ended_ = false;
+        std::string problem;
+        {
+            MutedAlsaReports muted;
+            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                problem = SdlProblem();
+            } else {
+                SDL_AudioSpec wanted{};
+                wanted.freq = rate;
+                wanted.format = AUDIO_S16SYS;
+                wanted.channels = static_cast<Uint8>(sound_->channels);
+                wanted.samples = BufferFrames(rate);
+                wanted.callback = &SdlMediaPlayer::FeedOutput;
+                wanted.userdata = this;
+                // No changes allowed: SDL converts to whatever the device takes.
+                output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+                if (output_ == 0) {
+                    problem = SdlProblem();
+                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+                }
+            }
+        }
+        if (output_ == 0) {
+            ReportNoOutput(problem);
+            return;
+        }
+        outputFailing = false;
+        SDL_PauseAudioDevice(output_, 0);
+    }
+
+    void CloseOutput() {
+        if (output_ == 0) {
+            return;
+        }
+        // Returns once the audio thread has ended, so the position holds still.
+        SDL_CloseAudioDevice(output_);
+        output_ = 0;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // On the user-interface thread, some time after the audio thread saw the
+    // end. A Play in between may have rewound the sound; then it goes on.
+    void CloseOutputIfEnded() {
+        if (output_ != 0 && ended_.load()) {
+            CloseOutput();
+        }
+    }
+
+    static void FeedOutput(void* player, Uint8* stream, int length) {
+        static_cast<SdlMediaPlayer*>(player)->Feed(stream, static_cast<std::size_t>(length));
+    }
+
+    // On SDL's audio thread.
+    void Feed(Uint8* stream, std::size_t length) {
+        const std::size_t channels = static_cast<std::size_t>(sound_->channels);
+        const std::size_t frameBytes = channels * sizeof(std::int16_t);
+        const std::size_t wanted = length / frameBytes;
+        const std::size_t given = std::min(wanted, sound_->Frames() - position_);
+        std::memcpy(stream, sound_->samples.data() + position_ * channels, given * frameBytes);
+        std::memset(stream + given * frameBytes, 0, length - given * frameBytes);
+        position_ += given;
+        if (given == wanted) {
+            return;
+        }
+        tailFrames_ += wanted - given;
+        const auto tail = static_cast<std::size_t>(sound_->rate) * kTailMilliseconds / 1000;
+        if (tailFrames_ >= tail && !ended_.exchange(true) && post_) {
+            post_([alive = std::weak_ptr<SdlMediaPlayer*>(self_)] {
+                if (const auto player = alive.lock()) {
+                    (*player)->CloseOutputIfEnded();
+                }
+            });
+        }
+    }
+
+    const PostToUiThread post_;
+    // Lets a task posted by the audio thread find out whether the player is
+    // still there when it runs.
+    const std::shared_ptr<SdlMediaPlayer*> self_ = std::make_shared<SdlMediaPlayer*>(this);
+    std::unique_ptr<DecodedSound> sound_;
+    SDL_AudioDeviceID output_ = 0;
+    // In frames; written by the audio thread while the output is open.
+    std::size_t position_ = 0;
+    std::size_t tailFrames_ = 0;
+    std::atomic<bool> ended_ = false;
 };
 
 } // namespace
 
-std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer() {
-    return std::make_unique<SdlMediaPlayer>();
+std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer(PostToUiThread post) {
+    return std::make_unique<SdlMediaPlayer>(std::move(post));
 }
 
 } // namespace horavel

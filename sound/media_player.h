@@ -3,6 +3,7 @@
 // by a player that records what it was asked to do.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,7 +38,14 @@ public:
     virtual bool IsOpen() const = 0;
 };
 
-// The real player over SDL2_mixer.
-std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer();
+// Runs a task on the user-interface thread; called from any thread.
+using PostToUiThread = std::function<void(std::function<void()> task)>;
+
+// The real player: libsndfile decodes the file at Open, and each Play opens
+// an SDL audio output that is closed again when the sound ends, at Stop and
+// at Close. The end is learned on SDL's audio thread and handed to `post`,
+// so that the output is closed on the user-interface thread; without one it
+// is closed at the player's next step.
+std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer(PostToUiThread post = {});
 
 } // namespace horavel

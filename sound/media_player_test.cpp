@@ -1,25 +1,27 @@
 // The player's contract with SDL's silent "dummy" output: what opens, what is
-// refused and with which words. What the sounds sound like is checked in
-// sound_output_test.cpp.
+// refused and with which words, and when an audio output is open. What the
+// sounds sound like is checked in sound_output_test.cpp.
 #include "media_player.h"
 #include "sound_test_support.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace horavel {
 namespace {
 
 using namespace soundtest;
+using namespace std::chrono_literals;
 using namespace std::string_literals;
 
 constexpr const char* kNoDeviceOpen = "No MCI device open";
@@ -33,8 +35,8 @@ std::string MediaErrorOf(const std::function<void()>& step) {
     return "(no EMediaError)";
 }
 
-std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file) {
-    auto player = CreateSdlMediaPlayer();
+std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file, PostToUiThread post = {}) {
+    auto player = CreateSdlMediaPlayer(std::move(post));
     player->FileName = file;
     player->Open();
     return player;
@@ -44,10 +46,16 @@ void ExpectNothingOpen(MediaPlayer& player) {
     EXPECT_FALSE(player.IsOpen());
     EXPECT_EQ(MediaErrorOf([&] { player.Play(); }), kNoDeviceOpen);
     EXPECT_EQ(MediaErrorOf([&] { player.Stop(); }), kNoDeviceOpen);
+    EXPECT_FALSE(AudioRunning());
 }
 
-bool OutputIsOpen() {
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+// Waits until the player has posted something, running nothing.
+bool WaitForPost(const TaskQueue& queue) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (queue.Empty() && std::chrono::steady_clock::now() < deadline) {
+        Sleep(10ms);
+    }
+    return !queue.Empty();
 }
 
 TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
@@ -55,19 +63,25 @@ TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
     ExpectNothingOpen(*player);
     EXPECT_NO_THROW(player->Close());
     EXPECT_NO_THROW(player->Close());
-    EXPECT_FALSE(OutputIsOpen()) << "a player that never opened a file holds no audio output";
 
-    player->FileName = ShortWav();
+    player->FileName = ToneWav();
     player->Open();
     EXPECT_TRUE(player->IsOpen());
+    EXPECT_FALSE(AudioRunning()) << "an open file holds no audio output";
     EXPECT_NO_THROW(player->Play());
+    EXPECT_TRUE(AudioRunning());
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
     EXPECT_NO_THROW(player->Play());
     EXPECT_NO_THROW(player->Stop());
+    EXPECT_FALSE(AudioRunning()) << "Stop closes the output";
     EXPECT_NO_THROW(player->Stop());
     EXPECT_TRUE(player->IsOpen()) << "Stop keeps the file open";
+    player->Play();
+    EXPECT_TRUE(AudioRunning());
     player->Close();
     ExpectNothingOpen(*player);
     EXPECT_NO_THROW(player->Close());
+    EXPECT_EQ(SDL_WasInit(0), 0u) << "nothing of SDL is left running";
 }
 
 TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
@@ -79,38 +93,57 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
         return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n);
     };
     auto text = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    // An MPEG-1 layer III frame header, then a Xing tag cut off at its name.
+    const std::vector<std::uint8_t> xing40 =
+        text("\xff\xfb\x90\x64"s + std::string(32, '\0') + "Xing");
+    // The 0.4 s MP3 with its Xing tag claiming 16 minutes.
+    std::vector<std::uint8_t> lyingXing = mp3;
+    const auto xing =
+        std::search(lyingXing.begin(), lyingXing.end(), xing40.end() - 4, xing40.end());
+    ASSERT_NE(xing, lyingXing.end());
+    ASSERT_TRUE(xing[7] & 1) << "the Xing tag has a frame count";
+    const std::uint32_t frames = 16 * 60 * 44100 / 1152;
+    for (int i = 0; i < 4; ++i) {
+        xing[8 + i] = static_cast<std::uint8_t>(frames >> (24 - 8 * i));
+    }
+    RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 8 -e unsigned-integer sixteen_minutes.wav "
+                      "synth 16:00 sine 440 vol 0.5"
+                      " && sox -n -r 8000 -c 9 -b 16 nine_channels.wav synth 0.2 sine 440"
+                      " && truncate -s 33M huge.wav && mkfifo fifo.wav");
 
     struct Case {
         const char* name;
-        std::vector<std::uint8_t> bytes; // written to `name` unless it is "missing.mp3"
+        std::vector<std::uint8_t> bytes; // written to `name` when not empty
         const char* says;
     };
     const Case cases[] = {
         {"missing.mp3", {}, "No such file or directory"},
-        {"a directory.mp3", {}, "directory"},
-        {"empty.mp3", {}, "empty"},
-        {"text.mp3", text("This is not a sound at all.\n"), "no MPEG audio frame"},
-        {"text.wav", text("Just text, named like a WAV file.\n"), "no MPEG audio frame"},
-        {"cut_early.mp3", head(mp3, mp3.size() / 10), "cut off"},
-        {"cut_half.mp3", head(mp3, mp3.size() / 2 + 7), "cut off"},
-        {"cut_last_byte.mp3", head(mp3, mp3.size() - 1), "cut off"},
-        {"cut_in_tag.mp3", head(tagged, 30), "ID3v2 tag"},
-        {"cut.wav", head(wav, wav.size() - 1001), ""},
-        {"header_only.wav", head(wav, 44), ""},
-        // SDL reads 32-bit float WAVs only.
-        {"float64.wav", ReadBytes(SoundFiles() / "float64.wav"), "64-bit"},
-        {"riff_junk.wav", text("RIFF\x10\0\0\0WAVEjunkjunkjunk"s), ""},
+        {"a directory.mp3", {}, "it is a directory"},
+        {"empty.mp3", {}, "the file is empty"},
+        {"fifo.wav", {}, "not a regular file"},
+        {"huge.wav", {}, "too large for a sound"},
+        {"text.mp3", text("This is not a sound at all.\n"), "not recognised"},
+        {"text.wav", text("Just text, named like a WAV file.\n"), "not recognised"},
+        {"cut_in_tag.mp3", head(tagged, 30), "not recognised"},
+        // Too little of it is there to make out a sound.
+        {"cut_early.mp3", head(mp3, mp3.size() / 10), "damaged or incomplete"},
+        {"header_only.wav", head(wav, 44), "holds no sound"},
+        {"riff_junk.wav", text("RIFF\x10\0\0\0WAVEjunkjunkjunk"s), "No 'data' chunk"},
+        {"xing_40_bytes.mp3", xing40, "damaged or incomplete"},
+        {"nine_channels.wav", {}, "9 channels"},
+        {"sixteen_minutes.wav", {}, "longer than 15 minutes"},
+        {"lying_xing.mp3", lyingXing, "longer than 15 minutes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir / c.name;
         if (std::string(c.name) == "a directory.mp3") {
             std::filesystem::create_directory(path);
-        } else if (std::string(c.name) != "missing.mp3") {
+        } else if (std::string(c.name) == "empty.mp3" || !c.bytes.empty()) {
             WriteBytes(path, c.bytes);
         }
 
-        // A player with a file open: the failed Open must close it.
+        // A player with a file playing: the failed Open must close it.
         auto player = OpenPlayer(ShortWav());
         player->Play();
         player->FileName = path;
@@ -123,6 +156,30 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
         EXPECT_EQ(message.find('\n'), std::string::npos) << message;
         EXPECT_NE(message.back(), '.') << "the error box adds the full stop: " << message;
         ExpectNothingOpen(*player);
+    }
+}
+
+TEST(MediaPlayer, CutOffFilesAndLongSoundsUpToTheLimitOpen) {
+    const ScratchDir dir;
+    const std::vector<std::uint8_t> mp3 = ReadBytes(SoundFiles() / "vbr_v2_stereo_44k.mp3");
+    const std::vector<std::uint8_t> wav = ReadBytes(SoundFiles() / "s16_stereo_44k.wav");
+    auto head = [](const std::vector<std::uint8_t>& bytes, std::size_t n) {
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + n);
+    };
+    WriteBytes(dir.Path() / "cut_half.mp3", head(mp3, mp3.size() / 2 + 7));
+    WriteBytes(dir.Path() / "cut_last_byte.mp3", head(mp3, mp3.size() - 1));
+    WriteBytes(dir.Path() / "cut.wav", head(wav, wav.size() - 1001));
+    RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 8 -e unsigned-integer fourteen_minutes.wav "
+                      "synth 14:59 sine 440 vol 0.5");
+
+    for (const char* name :
+         {"cut_half.mp3", "cut_last_byte.mp3", "cut.wav", "fourteen_minutes.wav"}) {
+        SCOPED_TRACE(name);
+        auto player = CreateSdlMediaPlayer();
+        player->FileName = dir / name;
+        EXPECT_EQ(MediaErrorOf([&] { player->Open(); }), "(no EMediaError)");
+        EXPECT_TRUE(player->IsOpen());
+        EXPECT_NO_THROW(player->Play());
     }
 }
 
@@ -160,64 +217,92 @@ TEST(MediaPlayer, RelativeNamesAreFoundFromTheCurrentDirectory) {
     EXPECT_EQ(elsewhere, "Cannot open sound file \"WAV/Ding.wav\": No such file or directory");
 }
 
-TEST(MediaPlayer, PlayersShareOneOutputThatTheLastOneReleases) {
-    EXPECT_FALSE(OutputIsOpen());
-    auto first = OpenPlayer(ToneWav());
-    auto second = OpenPlayer(ToneMp3());
-    auto third = OpenPlayer(ShortWav());
-    EXPECT_TRUE(OutputIsOpen());
-    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-    first->Play();
-    second->Play();
-    third->Play();
-    EXPECT_EQ(Mix_Playing(-1), 3) << "each player has a channel of its own";
-    second->Stop();
-    EXPECT_EQ(Mix_Paused(-1), 1);
+TEST(MediaPlayer, TheOutputIsClosedOnTheUserInterfaceThreadOnceTheSoundHasEnded) {
+    TaskQueue ui;
+    auto player = OpenPlayer(ShortWav(), ui.Poster()); // 0.3 s
+    player->Play();
+    EXPECT_TRUE(AudioRunning());
+    ASSERT_TRUE(WaitForPost(ui)) << "the end of the sound was never posted";
+    EXPECT_TRUE(AudioRunning()) << "the audio thread leaves the closing to the other thread";
+    EXPECT_EQ(ui.Run(), 1);
+    EXPECT_FALSE(AudioRunning());
+    EXPECT_EQ(SDL_WasInit(0), 0u);
+    EXPECT_TRUE(player->IsOpen());
 
-    second.reset();
-    first.reset();
-    EXPECT_TRUE(OutputIsOpen());
-    EXPECT_NO_THROW(third->Play());
-    third.reset();
-    EXPECT_FALSE(OutputIsOpen());
-    EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+    // Played again from the top: it ends again and is closed again.
+    player->Play();
+    EXPECT_TRUE(AudioRunning());
+    ASSERT_TRUE(WaitForPost(ui));
+    // A Play between the end and the closing task starts the sound over on
+    // the same output; the late task then leaves it alone.
+    player->Play();
+    EXPECT_EQ(ui.Run(), 1);
+    EXPECT_TRUE(AudioRunning());
+    ASSERT_TRUE(WaitForPost(ui));
+    EXPECT_EQ(ui.Run(), 1);
+    EXPECT_FALSE(AudioRunning());
 
-    // And it opens again for the next one.
-    auto again = OpenPlayer(ToneMp3());
-    EXPECT_TRUE(OutputIsOpen());
-    again->Play();
-    EXPECT_EQ(Mix_Playing(-1), 1);
+    // A task that arrives after its player has gone does nothing.
+    player->Play();
+    ASSERT_TRUE(WaitForPost(ui));
+    player.reset();
+    EXPECT_FALSE(AudioRunning());
+    EXPECT_EQ(ui.Run(), 1);
+}
+
+TEST(MediaPlayer, WithNoOneToTellTheEndedOutputIsClosedByTheNextStep) {
+    auto player = OpenPlayer(ShortWav()); // 0.3 s
+    player->Play();
+    Sleep(900ms);
+    EXPECT_TRUE(AudioRunning());
+    player->Stop();
+    EXPECT_FALSE(AudioRunning());
 }
 
 // Run with SDL_AUDIODRIVER naming a driver that does not exist.
-TEST(NoAudioDevice, FilesStillOpenAndPlaySilentlyAfterOneLineOnStandardError) {
+TEST(NoAudioDevice, FilesStillOpenAndPlaysAreNotHeardWithOneLineOnStandardError) {
     if (const char* driver = std::getenv("SDL_AUDIODRIVER");
         !driver || std::string(driver) != "horavel_no_such_driver") {
         GTEST_SKIP() << "needs SDL_AUDIODRIVER=horavel_no_such_driver (run it through ctest)";
     }
     SoundFiles();
-    testing::internal::CaptureStderr();
-    {
-        auto first = OpenPlayer(ToneWav());
-        EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
-        first->Play();
-        EXPECT_EQ(Mix_Playing(-1), 1);
-        first->Stop();
-        auto second = OpenPlayer(ToneMp3());
-        second->Play();
-        // A missing device is not a file error, a missing file still is.
-        second->FileName = SoundFiles() / "missing.mp3";
-        EXPECT_NE(MediaErrorOf([&] { second->Open(); }).find("No such file"), std::string::npos);
-    }
-    EXPECT_FALSE(OutputIsOpen());
-    auto later = OpenPlayer(ShortWav());
-    later->Play();
-    later.reset();
-    const std::string said = testing::internal::GetCapturedStderr();
+    auto said = [](const std::function<void()>& steps) {
+        testing::internal::CaptureStderr();
+        steps();
+        return testing::internal::GetCapturedStderr();
+    };
 
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_NE(said.find("no usable audio device"), std::string::npos) << said;
-    EXPECT_EQ(said.back(), '\n');
+    const std::string first = said([] {
+        auto player = OpenPlayer(ToneWav());
+        player->Play();
+        EXPECT_FALSE(AudioRunning());
+        player->Stop();
+        player->Play();
+        player->Play();
+        auto other = OpenPlayer(ToneMp3());
+        other->Play();
+        // A missing device is not a file error, a missing file still is.
+        other->FileName = SoundFiles() / "missing.mp3";
+        EXPECT_NE(MediaErrorOf([&] { other->Open(); }).find("No such file"), std::string::npos);
+    });
+    EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
+    EXPECT_NE(first.find("horavel: cannot open the audio output"), std::string::npos) << first;
+    EXPECT_NE(first.find("horavel_no_such_driver"), std::string::npos) << "SDL's reason: " << first;
+
+    // An output that opens in between (the sound server is back) earns the
+    // next failure a line of its own.
+    const std::string later = said([] {
+        auto player = OpenPlayer(ShortWav());
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        player->Play();
+        EXPECT_TRUE(AudioRunning());
+        player->Stop();
+        setenv("SDL_AUDIODRIVER", "horavel_no_such_driver", 1);
+        player->Play();
+        player->Play();
+        EXPECT_FALSE(AudioRunning());
+    });
+    EXPECT_EQ(std::count(later.begin(), later.end(), '\n'), 1) << later;
 }
 
 } // namespace

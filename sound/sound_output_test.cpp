@@ -1,10 +1,10 @@
 // What the player actually sounds like. Run with SDL_AUDIODRIVER=disk: SDL
-// then writes the mixed output to SDL_DISKAUDIOFILE at the pace of a real
-// device, and each test reads it back once its players are gone.
+// then writes what each output plays to a file, at the pace of a real
+// device, from the moment the output opens until it is closed. Each play
+// opens an output of its own, recorded as one take (see DiskRecorder).
 #include "media_player.h"
 #include "sound_test_support.h"
 
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,62 +17,60 @@ namespace {
 using namespace soundtest;
 using namespace std::chrono_literals;
 
+// All the tone files below are 44.1 kHz stereo.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+
 class SoundOutput : public testing::Test {
 protected:
     void SetUp() override {
         const char* driver = std::getenv("SDL_AUDIODRIVER");
-        if (!driver || std::string(driver) != "disk" || !std::getenv("SDL_DISKAUDIOFILE")) {
-            GTEST_SKIP()
-                << "needs SDL_AUDIODRIVER=disk and SDL_DISKAUDIOFILE (run it through ctest)";
+        if (!driver || std::string(driver) != "disk") {
+            GTEST_SKIP() << "needs SDL_AUDIODRIVER=disk (run it through ctest)";
         }
         SoundFiles();
     }
 
     std::unique_ptr<MediaPlayer> Open(const std::string& file) {
-        auto player = CreateSdlMediaPlayer();
+        auto player = CreateSdlMediaPlayer(ui_.Poster());
         player->FileName = file;
         player->Open();
-        Mix_QuerySpec(&rate_, &format_, &channels_);
         return player;
     }
 
-    // Call once every player is gone and the output has been closed.
-    Recording Recorded() const {
-        EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "the output is still open";
-        return ReadRecording(rate_, format_, channels_);
-    }
-
-    static void WaitUntilQuiet() {
+    // Lets the player close its output at the end of the sound, as the
+    // user-interface thread would, and waits until it has.
+    void WaitUntilClosed() {
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (Mix_Playing(-1) != Mix_Paused(-1) && std::chrono::steady_clock::now() < deadline) {
+        while (AudioRunning() && std::chrono::steady_clock::now() < deadline) {
+            ui_.Run();
             Sleep(10ms);
         }
-        Sleep(100ms);
+        EXPECT_FALSE(AudioRunning()) << "the output was not closed at the end of the sound";
     }
 
-private:
-    int rate_ = 0;
-    std::uint16_t format_ = 0;
-    int channels_ = 0;
+    Recording Take(int take, int rate = kRate, int channels = kChannels) const {
+        EXPECT_FALSE(AudioRunning()) << "the output is still open";
+        return recorder_.Take(take, rate, channels);
+    }
+
+    static double Length(const Recording& recording) {
+        return double(recording.samples.size()) / recording.rate;
+    }
+
+    TaskQueue ui_;
+    DiskRecorder recorder_;
 };
-
-std::string Describe(const Recording& recording) {
-    std::string text = "loud runs (s):";
-    for (const auto& [from, to] : recording.LoudRuns()) {
-        text += " [" + std::to_string(from) + ", " + std::to_string(to) + ")";
-    }
-    return text + " of " + std::to_string(double(recording.samples.size()) / recording.rate);
-}
 
 TEST_F(SoundOutput, EveryFormatPlaysInFullAtItsPitchAndLoudness) {
     for (const SoundFile& file : FormatTable()) {
         SCOPED_TRACE(file.name);
+        recorder_.Next();
         auto player = Open(SoundFiles() / file.name);
         player->Play();
-        WaitUntilQuiet();
-        player.reset();
+        WaitUntilClosed();
 
-        const Recording recording = Recorded();
+        const Recording recording = Take(recorder_.Current(), file.rate, file.channels);
         const auto runs = recording.LoudRuns();
         ASSERT_EQ(runs.size(), 1u) << Describe(recording);
         const auto [from, to] = runs.front();
@@ -82,23 +80,48 @@ TEST_F(SoundOutput, EveryFormatPlaysInFullAtItsPitchAndLoudness) {
     }
 }
 
+TEST_F(SoundOutput, ACutOffFilePlaysThePartThatIsThere) {
+    const ScratchDir dir;
+    const std::vector<std::uint8_t> mp3 = ReadBytes(SoundFiles() / "vbr_v2_stereo_44k.mp3");
+    const std::vector<std::uint8_t> wav = ReadBytes(ToneWav()); // 1.5 s
+    WriteBytes(dir.Path() / "half.mp3", {mp3.begin(), mp3.begin() + mp3.size() / 2});
+    WriteBytes(dir.Path() / "half.wav", {wav.begin(), wav.begin() + wav.size() / 2});
+
+    // Half the MP3's bytes hold less than half its sound: its first frame is
+    // the Xing tag, which holds none, and its frames differ in size.
+    struct Part {
+        const char* name;
+        double shortest, longest;
+    };
+    for (const Part& part : {Part{"half.mp3", 0.08, 0.3}, Part{"half.wav", 0.73, 0.77}}) {
+        SCOPED_TRACE(part.name);
+        recorder_.Next();
+        auto player = Open(dir / part.name);
+        player->Play();
+        WaitUntilClosed();
+        const Recording recording = Take(recorder_.Current());
+        const auto runs = recording.LoudRuns();
+        ASSERT_EQ(runs.size(), 1u) << Describe(recording);
+        EXPECT_GT(runs[0].second - runs[0].first, part.shortest) << Describe(recording);
+        EXPECT_LT(runs[0].second - runs[0].first, part.longest) << Describe(recording);
+    }
+}
+
 TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
     Sleep(300ms);
     player->Stop();
-    Sleep(400ms);
+    EXPECT_FALSE(AudioRunning()) << "Stop closes the output";
     EXPECT_TRUE(player->IsOpen());
-    player->Close();
-    player.reset();
 
-    const Recording recording = Recorded();
+    const Recording recording = Take(1);
     const auto runs = recording.LoudRuns();
     ASSERT_EQ(runs.size(), 1u) << Describe(recording);
-    EXPECT_LT(runs[0].first, 0.15) << Describe(recording);
+    EXPECT_LT(runs[0].first, 0.05) << Describe(recording);
     EXPECT_NEAR(runs[0].second - runs[0].first, 0.3, 0.15) << Describe(recording);
-    const double end = double(recording.samples.size()) / recording.rate;
-    EXPECT_GT(end - runs[0].second, 0.25) << "silent after Stop: " << Describe(recording);
+    // The output wrote nothing after the sound stopped.
+    EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
 }
 
 TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
@@ -107,27 +130,29 @@ TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
     Sleep(300ms);
     player->Stop();
     Sleep(300ms);
+    recorder_.Next();
     player->Play();
-    WaitUntilQuiet();
-    player.reset();
+    WaitUntilClosed();
 
-    const Recording recording = Recorded();
-    const auto runs = recording.LoudRuns();
-    ASSERT_EQ(runs.size(), 2u) << Describe(recording);
-    EXPECT_GT(runs[1].first - runs[0].second, 0.15) << Describe(recording);
+    const Recording before = Take(1);
+    const Recording after = Take(2);
+    ASSERT_EQ(before.LoudRuns().size(), 1u) << Describe(before);
+    ASSERT_EQ(after.LoudRuns().size(), 1u) << Describe(after);
+    EXPECT_LT(after.LoudRuns()[0].first, 0.05) << Describe(after);
     // Started again from the beginning it would last 1.8 s or so.
-    EXPECT_NEAR(recording.LoudSeconds(), 1.5, 0.05) << Describe(recording);
+    EXPECT_NEAR(before.LoudSeconds() + after.LoudSeconds(), 1.5, 0.05)
+        << Describe(before) << "; " << Describe(after);
 }
 
 TEST_F(SoundOutput, PlayWhilePlayingCarriesOn) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
     Sleep(300ms);
+    // A second output would start this take over with the sound's beginning.
     player->Play();
-    WaitUntilQuiet();
-    player.reset();
+    WaitUntilClosed();
 
-    const Recording recording = Recorded();
+    const Recording recording = Take(1);
     const auto runs = recording.LoudRuns();
     ASSERT_EQ(runs.size(), 1u) << Describe(recording);
     EXPECT_NEAR(runs[0].second - runs[0].first, 1.5, 0.05) << Describe(recording);
@@ -136,19 +161,17 @@ TEST_F(SoundOutput, PlayWhilePlayingCarriesOn) {
 TEST_F(SoundOutput, PlayAfterTheEndStartsFromTheBeginning) {
     auto player = Open(ShortWav()); // 0.3 s
     player->Play();
-    WaitUntilQuiet();
-    player->Play();
-    WaitUntilQuiet();
+    WaitUntilClosed();
     player->Stop(); // at the end already: changes nothing
+    recorder_.Next();
     player->Play();
-    WaitUntilQuiet();
-    player.reset();
+    WaitUntilClosed();
 
-    const Recording recording = Recorded();
-    const auto runs = recording.LoudRuns();
-    ASSERT_EQ(runs.size(), 3u) << Describe(recording);
-    for (const auto& [from, to] : runs) {
-        EXPECT_NEAR(to - from, 0.3, 0.03) << Describe(recording);
+    for (int take : {1, 2}) {
+        const Recording recording = Take(take);
+        const auto runs = recording.LoudRuns();
+        ASSERT_EQ(runs.size(), 1u) << Describe(recording);
+        EXPECT_NEAR(runs[0].second - runs[0].first, 0.3, 0.03) << Describe(recording);
     }
 }
 
@@ -157,62 +180,42 @@ TEST_F(SoundOutput, OpenAfterStopPlaysTheNewFileFromItsStart) {
     player->Play();
     Sleep(300ms);
     player->Stop();
-    Sleep(200ms);
     player->FileName = HighWav(); // 0.6 s at 880 Hz
     player->Open();
+    recorder_.Next();
     player->Play();
-    WaitUntilQuiet();
-    player.reset();
+    WaitUntilClosed();
 
-    const Recording recording = Recorded();
-    const auto runs = recording.LoudRuns();
-    ASSERT_EQ(runs.size(), 2u) << Describe(recording);
-    EXPECT_NEAR(recording.Frequency(runs[0].first + 0.02, runs[0].second - 0.02), 440, 15);
-    EXPECT_NEAR(runs[1].second - runs[1].first, 0.6, 0.03) << Describe(recording);
-    EXPECT_NEAR(recording.Frequency(runs[1].first + 0.02, runs[1].second - 0.02), 880, 25);
+    const Recording first = Take(1);
+    const Recording second = Take(2);
+    ASSERT_EQ(first.LoudRuns().size(), 1u) << Describe(first);
+    ASSERT_EQ(second.LoudRuns().size(), 1u) << Describe(second);
+    const auto [from, to] = second.LoudRuns()[0];
+    EXPECT_NEAR(to - from, 0.6, 0.03) << Describe(second);
+    EXPECT_NEAR(second.Frequency(from + 0.02, to - 0.02), 880, 25);
+    EXPECT_NEAR(first.Frequency(0.02, first.LoudRuns()[0].second - 0.02), 440, 15);
 }
 
 TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
-    // Keeps the output open while the other player comes and goes.
-    auto keeper = Open(ShortWav());
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
     Sleep(250ms);
     player->Close();
-    EXPECT_EQ(Mix_Playing(-1), 0);
-    Sleep(300ms);
+    EXPECT_FALSE(AudioRunning());
     player->Open();
+    recorder_.Next();
     player->Play();
     Sleep(250ms);
     player.reset();
-    EXPECT_EQ(Mix_Playing(-1), 0);
-    Sleep(300ms);
-    keeper.reset();
+    EXPECT_FALSE(AudioRunning());
 
-    const Recording recording = Recorded();
-    const auto runs = recording.LoudRuns();
-    ASSERT_EQ(runs.size(), 2u) << Describe(recording);
-    for (const auto& [from, to] : runs) {
-        EXPECT_NEAR(to - from, 0.25, 0.15) << Describe(recording);
+    for (int take : {1, 2}) {
+        const Recording recording = Take(take);
+        const auto runs = recording.LoudRuns();
+        ASSERT_EQ(runs.size(), 1u) << Describe(recording);
+        EXPECT_NEAR(runs[0].second - runs[0].first, 0.25, 0.15) << Describe(recording);
+        EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
     }
-    const double end = double(recording.samples.size()) / recording.rate;
-    EXPECT_GT(end - runs[1].second, 0.2) << Describe(recording);
-}
-
-TEST_F(SoundOutput, TwoPlayersSoundTogether) {
-    auto reminder = Open(ToneWav()); // 1.5 s at 440 Hz, half of full scale
-    auto chime = Open(HighWav());    // 0.6 s at 880 Hz, half of full scale
-    reminder->Play();
-    chime->Play();
-    WaitUntilQuiet();
-    reminder.reset();
-    chime.reset();
-
-    const Recording recording = Recorded();
-    const auto runs = recording.LoudRuns();
-    ASSERT_EQ(runs.size(), 1u) << Describe(recording);
-    EXPECT_NEAR(runs[0].second - runs[0].first, 1.5, 0.05) << Describe(recording);
-    EXPECT_GT(recording.Peak(), 0.8) << "both sounds are mixed";
 }
 
 } // namespace

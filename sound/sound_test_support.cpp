@@ -1,6 +1,6 @@
 #include "sound_test_support.h"
 
-#include <SDL_audio.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
@@ -70,38 +70,48 @@ const char* kLameSources = "sox -n -r 44100 -c 2 -b 16 src44.wav synth 0.4 sine 
 const std::vector<SoundFile>& FormatTable() {
     static const std::vector<SoundFile> table = [] {
         std::vector<SoundFile> t;
-        auto wav = [&t](const std::string& name, const std::string& layout) {
-            t.push_back({name, 0.4, 440, Sox(name, layout, 0.4, 440)});
+        auto wav = [&t](const std::string& name, int rate, int channels,
+                        const std::string& coding) {
+            const std::string layout =
+                "-r " + std::to_string(rate) + " -c " + std::to_string(channels) + " " + coding;
+            t.push_back({name, 0.4, 440, rate, channels, Sox(name, layout, 0.4, 440)});
         };
-        wav("u8_mono_8k.wav", "-r 8000 -c 1 -b 8 -e unsigned-integer");
-        wav("s16_stereo_44k.wav", "-r 44100 -c 2 -b 16");
-        wav("s16_mono_11k.wav", "-r 11025 -c 1 -b 16");
-        wav("s24_mono_48k.wav", "-r 48000 -c 1 -b 24");
-        wav("s32_stereo_22k.wav", "-r 22050 -c 2 -b 32");
-        wav("float32_stereo_44k.wav", "-r 44100 -c 2 -b 32 -e floating-point");
-        wav("alaw_mono_8k.wav", "-r 8000 -c 1 -b 8 -e a-law");
-        wav("mulaw_mono_8k.wav", "-r 8000 -c 1 -b 8 -e mu-law");
-        wav("ima_adpcm_mono_22k.wav", "-r 22050 -c 1 -e ima-adpcm");
-        wav("ima_adpcm_stereo_44k.wav", "-r 44100 -c 2 -e ima-adpcm");
-        wav("ms_adpcm_mono_8k.wav", "-r 8000 -c 1 -e ms-adpcm");
-        wav("ms_adpcm_stereo_44k.wav", "-r 44100 -c 2 -e ms-adpcm");
-        auto mp3 = [&t](const std::string& name, const std::string& command) {
-            t.push_back({name, 0.4, 440, command});
+        wav("u8_mono_8k.wav", 8000, 1, "-b 8 -e unsigned-integer");
+        wav("s16_stereo_44k.wav", 44100, 2, "-b 16");
+        wav("s16_mono_11k.wav", 11025, 1, "-b 16");
+        wav("s24_mono_48k.wav", 48000, 1, "-b 24");
+        wav("s32_stereo_22k.wav", 22050, 2, "-b 32");
+        wav("float32_stereo_44k.wav", 44100, 2, "-b 32 -e floating-point");
+        wav("float64_mono_44k.wav", 44100, 1, "-b 64 -e floating-point");
+        wav("alaw_mono_8k.wav", 8000, 1, "-b 8 -e a-law");
+        wav("mulaw_mono_8k.wav", 8000, 1, "-b 8 -e mu-law");
+        wav("ima_adpcm_mono_22k.wav", 22050, 1, "-e ima-adpcm");
+        wav("ima_adpcm_stereo_44k.wav", 44100, 2, "-e ima-adpcm");
+        wav("ms_adpcm_mono_8k.wav", 8000, 1, "-e ms-adpcm");
+        wav("ms_adpcm_stereo_44k.wav", 44100, 2, "-e ms-adpcm");
+        auto mp3 = [&t](const std::string& name, int rate, int channels,
+                        const std::string& command) {
+            t.push_back({name, 0.4, 440, rate, channels, command});
         };
-        mp3("cbr128_stereo_44k.mp3", "lame --quiet -b 128 src44.wav cbr128_stereo_44k.mp3");
-        mp3("vbr_v2_stereo_44k.mp3", "lame --quiet -V2 src44.wav vbr_v2_stereo_44k.mp3");
-        mp3("cbr192_stereo_48k.mp3", "lame --quiet -b 192 src48.wav cbr192_stereo_48k.mp3");
-        mp3("mono_22k.mp3", "lame --quiet -m m -b 32 src22.wav mono_22k.mp3");
-        mp3("vbr_mono_22k.mp3", "lame --quiet -m m -V2 src22.wav vbr_mono_22k.mp3");
-        mp3("mono_8k.mp3", "lame --quiet -m m -b 16 src8.wav mono_8k.mp3");
-        mp3("vbr_mono_8k.mp3", "lame --quiet -m m -V4 src8.wav vbr_mono_8k.mp3");
-        mp3("no_info_frame.mp3", "lame --quiet -t -b 64 src44.wav no_info_frame.mp3");
-        mp3("id3v2.mp3", "lame --quiet -V2 --id3v2-only --tt Reminder --ta Horavel"
-                         " src44.wav id3v2.mp3");
-        mp3("id3v1.mp3", "lame --quiet -V2 --id3v1-only --tt Reminder src44.wav id3v1.mp3");
-        mp3("id3v2_and_v1.mp3", "lame --quiet -V2 --add-id3v2 --tt Reminder --ta Horavel"
-                                " --tc 'A comment' src44.wav id3v2_and_v1.mp3");
-        mp3("mp3_named.wav", "cp vbr_v2_stereo_44k.mp3 mp3_named.wav");
+        mp3("cbr128_stereo_44k.mp3", 44100, 2,
+            "lame --quiet -b 128 src44.wav cbr128_stereo_44k.mp3");
+        mp3("vbr_v2_stereo_44k.mp3", 44100, 2, "lame --quiet -V2 src44.wav vbr_v2_stereo_44k.mp3");
+        mp3("cbr192_stereo_48k.mp3", 48000, 2,
+            "lame --quiet -b 192 src48.wav cbr192_stereo_48k.mp3");
+        mp3("mono_22k.mp3", 22050, 1, "lame --quiet -m m -b 32 src22.wav mono_22k.mp3");
+        mp3("vbr_mono_22k.mp3", 22050, 1, "lame --quiet -m m -V2 src22.wav vbr_mono_22k.mp3");
+        mp3("mono_8k.mp3", 8000, 1, "lame --quiet -m m -b 16 src8.wav mono_8k.mp3");
+        mp3("vbr_mono_8k.mp3", 8000, 1, "lame --quiet -m m -V4 src8.wav vbr_mono_8k.mp3");
+        // At 64 kbit/s lame resamples to 24 kHz.
+        mp3("no_info_frame.mp3", 24000, 2, "lame --quiet -t -b 64 src44.wav no_info_frame.mp3");
+        mp3("id3v2.mp3", 44100, 2,
+            "lame --quiet -V2 --id3v2-only --tt Reminder --ta Horavel src44.wav id3v2.mp3");
+        mp3("id3v1.mp3", 44100, 2,
+            "lame --quiet -V2 --id3v1-only --tt Reminder src44.wav id3v1.mp3");
+        mp3("id3v2_and_v1.mp3", 44100, 2,
+            "lame --quiet -V2 --add-id3v2 --tt Reminder --ta Horavel"
+            " --tc 'A comment' src44.wav id3v2_and_v1.mp3");
+        mp3("mp3_named.wav", 44100, 2, "cp vbr_v2_stereo_44k.mp3 mp3_named.wav");
         return t;
     }();
     return table;
@@ -114,11 +124,9 @@ const ScratchDir& SoundFiles() {
         for (const SoundFile& file : FormatTable()) {
             RunIn(dir.Path(), file.command);
         }
-        RunIn(dir.Path(),
-              Sox("tone.wav", "-r 44100 -c 2 -b 16", 1.5, 440) + " && " +
-                  Sox("short.wav", "-r 44100 -c 2 -b 16", 0.3, 440) + " && " +
-                  Sox("high.wav", "-r 44100 -c 2 -b 16", 0.6, 880) + " && " +
-                  Sox("float64.wav", "-r 44100 -c 1 -b 64 -e floating-point", 0.4, 440));
+        RunIn(dir.Path(), Sox("tone.wav", "-r 44100 -c 2 -b 16", 1.5, 440) + " && " +
+                              Sox("short.wav", "-r 44100 -c 2 -b 16", 0.3, 440) + " && " +
+                              Sox("high.wav", "-r 44100 -c 2 -b 16", 0.6, 880));
         return true;
     }();
     static_cast<void>(made);
@@ -192,42 +200,70 @@ double Recording::Frequency(double from, double to) const {
     return crossings / (to - from);
 }
 
-Recording ReadRecording(int rate, std::uint16_t format, int channels) {
-    const char* file = std::getenv("SDL_DISKAUDIOFILE");
-    if (!file) {
-        throw std::runtime_error("SDL_DISKAUDIOFILE is not set");
+PostToUiThread TaskQueue::Poster() {
+    return [this](std::function<void()> task) {
+        std::lock_guard lock(mutex_);
+        tasks_.push_back(std::move(task));
+    };
+}
+
+int TaskQueue::Run() {
+    std::deque<std::function<void()>> now;
+    {
+        std::lock_guard lock(mutex_);
+        now.swap(tasks_);
     }
-    const std::vector<std::uint8_t> bytes = ReadBytes(file);
+    for (auto& task : now) {
+        task();
+    }
+    return static_cast<int>(now.size());
+}
+
+bool TaskQueue::Empty() const {
+    std::lock_guard lock(mutex_);
+    return tasks_.empty();
+}
+
+bool AudioRunning() {
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+}
+
+DiskRecorder::DiskRecorder() {
+    Next();
+}
+
+std::string DiskRecorder::FileOf(int take) const {
+    return dir_ / ("take-" + std::to_string(take) + ".raw");
+}
+
+void DiskRecorder::Next() {
+    ++take_;
+    std::filesystem::remove(FileOf(take_));
+    setenv("SDL_DISKAUDIOFILE", FileOf(take_).c_str(), 1);
+}
+
+Recording DiskRecorder::Take(int take, int rate, int channels) const {
     Recording recording;
     recording.rate = rate;
-    const std::size_t frameBytes =
-        SDL_AUDIO_BITSIZE(format) / 8 * static_cast<std::size_t>(channels);
+    if (!std::filesystem::exists(FileOf(take))) {
+        return recording;
+    }
+    const std::vector<std::uint8_t> bytes = ReadBytes(FileOf(take));
+    const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(channels);
     for (std::size_t at = 0; at + frameBytes <= bytes.size(); at += frameBytes) {
-        const std::uint8_t* p = bytes.data() + at;
-        switch (format) {
-        case AUDIO_S16SYS: {
-            std::int16_t v;
-            std::memcpy(&v, p, sizeof v);
-            recording.samples.push_back(v / 32768.0f);
-            break;
-        }
-        case AUDIO_F32SYS: {
-            float v;
-            std::memcpy(&v, p, sizeof v);
-            recording.samples.push_back(v);
-            break;
-        }
-        case AUDIO_S32SYS: {
-            std::int32_t v;
-            std::memcpy(&v, p, sizeof v);
-            recording.samples.push_back(static_cast<float>(v / 2147483648.0));
-            break;
-        }
-        default:
-            throw std::runtime_error("unexpected recording format " + std::to_string(format));
-        }
+        std::int16_t v;
+        std::memcpy(&v, bytes.data() + at, sizeof v);
+        recording.samples.push_back(v / 32768.0f);
     }
     return recording;
+}
+
+std::string Describe(const Recording& recording) {
+    std::string text = "loud runs (s):";
+    for (const auto& [from, to] : recording.LoudRuns()) {
+        text += " [" + std::to_string(from) + ", " + std::to_string(to) + ")";
+    }
+    return text + " of " + std::to_string(double(recording.samples.size()) / recording.rate);
 }
 
 void Sleep(std::chrono::milliseconds duration) {

@@ -1,10 +1,16 @@
 // Shared by the sound tests: a scratch directory of sound files made with sox
-// and lame, and a reader for the raw audio SDL's "disk" output records.
+// and lame, a stand-in for the user-interface thread's queue, and a reader for
+// the raw audio SDL's "disk" output records.
 #pragma once
+
+#include "media_player.h"
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,6 +42,9 @@ struct SoundFile {
     std::string name;
     double seconds;
     double hertz;
+    // What it decodes to.
+    int rate;
+    int channels;
     // How it is made, run by /bin/sh in the scratch directory.
     std::string command;
 };
@@ -46,10 +55,28 @@ const ScratchDir& SoundFiles();
 // The table of formats the player must open and play.
 const std::vector<SoundFile>& FormatTable();
 // Shortcuts into SoundFiles() for files made with the table.
-std::string ToneWav();  // 1.5 s, 440 Hz, 16-bit stereo 44.1 kHz
+// The files below are all 44.1 kHz stereo.
+std::string ToneWav();  // 1.5 s, 440 Hz, 16-bit
 std::string ShortWav(); // 0.3 s, 440 Hz
 std::string HighWav();  // 0.6 s, 880 Hz
 std::string ToneMp3();  // 0.4 s, 440 Hz, lame -V2, with ID3v2 and ID3v1 tags
+
+// Stands in for the user-interface thread's event loop: what the player posts
+// waits here until Run() runs it on the calling thread.
+class TaskQueue {
+public:
+    PostToUiThread Poster();
+    // Runs the tasks waiting now; returns how many there were.
+    int Run();
+    bool Empty() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::deque<std::function<void()>> tasks_;
+};
+
+// Whether SDL's audio is running (it is only while an output is open).
+bool AudioRunning();
 
 // Mono view of what the disk output recorded: each frame's first channel as a
 // fraction of full scale.
@@ -67,9 +94,28 @@ struct Recording {
     double Frequency(double from, double to) const;
 };
 
-// Reads the raw file SDL_DISKAUDIOFILE names, recorded in the format
-// Mix_QuerySpec reported while the output was open.
-Recording ReadRecording(int rate, std::uint16_t format, int channels);
+// SDL's "disk" output writes what an output plays to the file named by
+// SDL_DISKAUDIOFILE when it opens, from the start again at every open. The
+// player opens an output for each play, so the recorder gives each its own
+// file, a "take": Next() names the file for the output opened next.
+class DiskRecorder {
+public:
+    DiskRecorder(); // names take 1
+    void Next();
+    int Current() const { return take_; }
+    // Take `take`, played as 16-bit samples at `rate` with `channels` (the
+    // sound's own); empty if no output wrote it.
+    Recording Take(int take, int rate, int channels) const;
+
+private:
+    std::string FileOf(int take) const;
+
+    ScratchDir dir_;
+    int take_ = 0;
+};
+
+// "loud runs (s): [from, to) ... of <length>", for failure messages.
+std::string Describe(const Recording& recording);
 
 void Sleep(std::chrono::milliseconds duration);
 

@@ -1,5 +1,7 @@
-// A short real run with the real player, heard through SDL's disk output:
-// the chimes sound in the last seconds and the end of the run silences them.
+// A real run with the real player, heard through SDL's disk output: the
+// reminder sounds and its output closes by itself once it has ended, the
+// chimes sound in the last seconds, each cutting off the one before, and the
+// end of the run silences the last one.
 #include "Unit1.h"
 #include "application.h"
 #include "message_box.h"
@@ -10,7 +12,8 @@
 
 #include <QDir>
 #include <QtTest>
-#include <SDL_mixer.h>
+
+#include <map>
 
 namespace ui = horavel::ui;
 namespace soundtest = horavel::soundtest;
@@ -19,62 +22,89 @@ class DeskSoundRunTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void chimesSoundAndTheEndSilencesThem() {
+    void remindsChimesAndTheEndSilencesThem() {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("disk"))
             QSKIP("needs SDL_AUDIODRIVER=disk (run it through ctest)");
         QStringList boxes;
         ui::SetMessagePresenter(
             [&boxes](ui::MessageKind, const QString&, const QString& text) { boxes << text; });
 
-        // A chime far longer than a second: only the end of the run can cut
-        // the last one short.
+        // A short reminder, and a chime far longer than a second: only the
+        // next chime and the end of the run can cut one short.
         soundtest::ScratchDir folder;
         soundtest::RunIn(folder.Path(), "mkdir WAV && sox -n -r 44100 -c 1 -b 16 WAV/Ding.wav "
                                         "synth 3 sine 880 vol 0.5 && "
-                                        "sox -n -r 44100 -c 1 -b 16 s.wav synth 0.5 sine 440 && "
-                                        "lame --quiet s.wav WAV/Sound.mp3");
+                                        "sox -n -r 44100 -c 1 -b 16 s.wav synth 0.2 sine 440 "
+                                        "vol 0.5 && lame --quiet s.wav WAV/Sound.mp3");
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(folder.Path().string()));
 
-        int rate = 0;
-        std::uint16_t format = 0;
-        int channels = 0;
+        // Each cue event gets a take of its own for the output it opens.
+        soundtest::DiskRecorder recorder;
+        std::map<int, int> takeOfCue;
+        std::map<int, bool> playingAfterCue;
+        std::map<int, bool> playingAfterTick;
         QString order;
         {
             TForm1 form;
             QVERIFY(form.MediaPlayer1->IsOpen());
-            Mix_QuerySpec(&rate, &format, &channels);
-            connect(form.Timer1, &ui::Timer::timeout, [&order] { order += 'T'; });
-            connect(form.Timer2, &ui::Timer::timeout, [&order] { order += 'C'; });
+            QVERIFY2(!soundtest::AudioRunning(), "the reminder is opened, not played");
+            connect(form.Timer1, &ui::Timer::timeout, [&] {
+                order += 'T';
+                playingAfterTick[form.Core.RemainingSeconds] = soundtest::AudioRunning();
+            });
+            connect(form.Timer2, &ui::Timer::timeout, [&] {
+                order += 'C';
+                takeOfCue[form.Core.RemainingSeconds] = recorder.Current();
+                playingAfterCue[form.Core.RemainingSeconds] = soundtest::AudioRunning();
+                recorder.Next();
+            });
             form.UpDown2->setPosition(0);
-            form.UpDown1->setPosition(3);
+            form.UpDown1->setPosition(8);
+            form.UpDown4->setPosition(7);
             form.N1Click(form.N1);
-            QTRY_VERIFY_WITH_TIMEOUT(form.Image2->isVisibleTo(&form), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(form.Image2->isVisibleTo(&form), 15000);
             QVERIFY(!form.Timer1->isEnabled());
-            QTest::qWait(600);
         }
         QDir::setCurrent(previous);
         ui::SetMessagePresenter({});
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
 
         // Every second brings the tick first, then the cue event.
-        QCOMPARE(order, QStringLiteral("TCTCTC"));
+        QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTCTC"));
+        QCOMPARE(takeOfCue.size(), std::size_t(8));
 
-        const soundtest::Recording heard = soundtest::ReadRecording(rate, format, channels);
-        const auto runs = heard.LoudRuns();
-        QVERIFY(!runs.empty());
-        QString described;
-        for (const auto& [from, to] : runs)
-            described += QStringLiteral("[%1, %2) ").arg(from).arg(to);
-        // The chimes of counts 2 and 1 ring for about two seconds in all,
-        // though the file alone would go on for three after the last one.
-        QVERIFY2(heard.LoudSeconds() > 1.5 && heard.LoudSeconds() < 2.5, qPrintable(described));
-        const auto [lastFrom, lastTo] = runs.back();
-        QVERIFY2(heard.Frequency(lastFrom + 0.1, lastTo - 0.1) > 850 &&
-                     heard.Frequency(lastFrom + 0.1, lastTo - 0.1) < 910,
-                 qPrintable(described));
-        const double recorded = double(heard.samples.size()) / heard.rate;
-        QVERIFY2(recorded - lastTo > 0.4, qPrintable(described + QString::number(recorded)));
+        auto take = [&](int cue) { return recorder.Take(takeOfCue.at(cue), 44100, 1); };
+        auto described = [](const soundtest::Recording& heard) {
+            return QByteArray::fromStdString(soundtest::Describe(heard));
+        };
+
+        // 7: the reminder, which ends by itself; its output is closed without
+        // waiting for the next media step, well before the next tick.
+        const soundtest::Recording reminder = take(7);
+        QCOMPARE(reminder.LoudRuns().size(), std::size_t(1));
+        const auto [from, to] = reminder.LoudRuns().front();
+        QVERIFY2(to - from > 0.15 && to - from < 0.3, described(reminder));
+        QVERIFY2(std::abs(reminder.Frequency(from + 0.03, to - 0.03) - 440) < 20,
+                 described(reminder));
+        QVERIFY(playingAfterCue.at(7));
+        QVERIFY2(!playingAfterTick.at(6), "the reminder's output is still open a second later");
+        QVERIFY(take(6).samples.empty());
+        QVERIFY(!playingAfterTick.at(5));
+
+        // 5 to 1: a chime each, cut off by the next one about a second later.
+        for (int cue = 5; cue >= 1; --cue) {
+            const soundtest::Recording chime = take(cue);
+            QVERIFY2(chime.LoudRuns().size() == 1, described(chime));
+            QVERIFY2(std::abs(chime.LoudSeconds() - 1.0) < 0.15, described(chime));
+            const auto [start, end] = chime.LoudRuns().front();
+            QVERIFY2(std::abs(chime.Frequency(start + 0.1, end - 0.1) - 880) < 30,
+                     described(chime));
+            QVERIFY(playingAfterTick.at(cue - 1));
+        }
+        // 0: the end of the run closes the output at once.
+        QVERIFY(!playingAfterCue.at(0));
+        QVERIFY(take(0).samples.empty());
     }
 };
 
