@@ -1,23 +1,34 @@
 // Where horavel_desk's start-up goes, timed inside a copy of its main():
 // the dynamic loading before main() (when started by bench_launch, which
 // passes its start time in BENCH_SPAWN_MONO_NS), QApplication, the
-// application set-up, the window's construction (which opens the reminder
-// sound: SDL audio start-up and MP3 decoding), show() and the first expose
-// and paint. With --silent-player the window gets a player that does
+// application set-up, the window's construction (of which sound_open_ms
+// opening, that is decoding, the reminder sound), show() and the first
+// expose and paint. With --silent-player the window gets a player that does
 // nothing, so the difference is the sound player's share.
 //
-// Prints one line at the first frame, then idles until it is ended.
+//   desk_phases [--silent-player] [--play]
+//
+// Prints one line at the first frame, then idles until it is ended. --play
+// then plays the reminder sound for a moment and prints how long the user-
+// interface thread spent in Play (opening the audio output) and in Stop
+// (closing it), and for a second play, which goes on from there to the end,
+// how long it was until the output had closed again: the rest of the sound,
+// then the end's report.
 #include "Unit1.h"
 #include "application.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
+#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -39,6 +50,35 @@ private:
     bool open_ = false;
 };
 
+// The real player, with the time each step takes.
+class TimedPlayer : public horavel::MediaPlayer {
+public:
+    explicit TimedPlayer(horavel::PostToUiThread post)
+        : player_(horavel::CreateSdlMediaPlayer(std::move(post))) {}
+    void Open() override {
+        player_->FileName = FileName;
+        openMs += Timed([&] { player_->Open(); });
+    }
+    void Play() override {
+        playMs += Timed([&] { player_->Play(); });
+    }
+    void Stop() override {
+        stopMs += Timed([&] { player_->Stop(); });
+    }
+    void Close() override { player_->Close(); }
+    bool IsOpen() const override { return player_->IsOpen(); }
+
+    double openMs = 0, playMs = 0, stopMs = 0;
+
+private:
+    static double Timed(const std::function<void()>& step) {
+        const double start = NowMs();
+        step();
+        return NowMs() - start;
+    }
+    std::unique_ptr<horavel::MediaPlayer> player_;
+};
+
 class FirstFrame : public QObject {
 public:
     double expose = 0, paint = 0;
@@ -51,11 +91,42 @@ public:
     }
 };
 
+bool AudioRunning() {
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+}
+
+// Plays the reminder for 300 ms and stops it; then plays it from where it
+// stopped to its end and waits for the output to close.
+void PlayForAMoment(TimedPlayer& player) {
+    player.Play();
+    const double firstPlay = player.playMs;
+    QTimer::singleShot(300, [&player, firstPlay] {
+        player.Stop();
+        const double stop = player.stopMs;
+        const double resumed = NowMs();
+        player.Play();
+        auto* watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [&player, firstPlay, stop, resumed, watch] {
+            if (AudioRunning())
+                return;
+            watch->deleteLater();
+            std::printf("play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f resume_to_closed_ms=%.1f\n",
+                        firstPlay, stop, player.playMs - firstPlay, NowMs() - resumed);
+            std::fflush(stdout);
+        });
+        watch->start(5);
+    });
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     const double main = NowMs();
-    const bool silent = argc > 1 && !std::strcmp(argv[1], "--silent-player");
+    bool silent = false, play = false;
+    for (int i = 1; i < argc; ++i) {
+        silent = silent || !std::strcmp(argv[i], "--silent-player");
+        play = play || !std::strcmp(argv[i], "--play");
+    }
     double spawn = main;
     if (const char* env = std::getenv("BENCH_SPAWN_MONO_NS"))
         spawn = std::atof(env) * 1e-6;
@@ -64,7 +135,19 @@ int main(int argc, char* argv[]) {
     const double appDone = NowMs();
     horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
     const double initDone = NowMs();
-    TForm1 form(silent ? std::make_unique<SilentPlayer>() : nullptr);
+    TimedPlayer* timed = nullptr;
+    std::unique_ptr<horavel::MediaPlayer> player;
+    if (silent) {
+        player = std::make_unique<SilentPlayer>();
+    } else {
+        auto real = std::make_unique<TimedPlayer>([](std::function<void()> task) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task),
+                                      Qt::QueuedConnection);
+        });
+        timed = real.get();
+        player = std::move(real);
+    }
+    TForm1 form(std::move(player));
     const double formDone = NowMs();
 
     FirstFrame frame;
@@ -80,13 +163,15 @@ int main(int argc, char* argv[]) {
         const double done = NowMs();
         reported = true;
         std::printf("phases player=%s pre_main_ms=%.1f qapplication_ms=%.1f init_app_ms=%.1f "
-                    "form_ms=%.1f show_ms=%.1f to_expose_ms=%.1f to_paint_ms=%.1f "
-                    "frame_done_ms=%.1f\n",
+                    "form_ms=%.1f sound_open_ms=%.1f show_ms=%.1f to_expose_ms=%.1f "
+                    "to_paint_ms=%.1f frame_done_ms=%.1f\n",
                     silent ? "silent" : "sdl", main - spawn, appDone - main, initDone - appDone,
-                    formDone - initDone, shown - formDone, frame.expose - shown,
-                    frame.paint - frame.expose, done - spawn);
+                    formDone - initDone, timed ? timed->openMs : 0.0, shown - formDone,
+                    frame.expose - shown, frame.paint - frame.expose, done - spawn);
         std::fflush(stdout);
         poll.stop();
+        if (play && timed)
+            QTimer::singleShot(500, [&] { PlayForAMoment(*timed); });
     });
     poll.start(0);
     return app.exec();

@@ -1,0 +1,471 @@
+"""horavel_desk heard through a real sound server: PipeWire with its PulseAudio
+layer and WirePlumber, started headless on a D-Bus session and a runtime
+folder of their own, playing into a null sink whose monitor is recorded with
+parec. The program runs under Xvfb with SDL's own choice of audio driver and
+sounds of the test's making: a 0.4 s reminder at 440 Hz and a 0.25 s chime at
+880 Hz, so that every sound stands apart in the recording.
+
+    python3 desk_sound_e2e.py CASE   (see the CASES table at the end)
+
+What the sound server is asked with pactl: the playback streams ("sink
+inputs") and the clients of the program, by its process id.
+"""
+
+import array
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import threading
+import time
+
+from desk_e2e import ARTIFACTS, BANNER, FOCUS_SPOT, PLAIN_SPOT, Desk, wait_digits_drawn
+from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, _die_with_driver, check,
+                         expect_clean_exit, is_red_dominant, log, program_output, run_cases,
+                         signal_safe, wait_for, wait_shot)
+
+RATE = 44100
+SINK = "horavel_test_sink"
+REMINDER_HZ, REMINDER_SECONDS = 440, 0.4
+CHIME_HZ, CHIME_SECONDS = 880, 0.25
+# In the window's own pixels: the minutes and seconds fields and the reminder
+# field, which the context menu's 提醒设置(&T) shows.
+MINUTES_FIELD = (94, 14)
+SECONDS_FIELD = (151, 14)
+REMINDER_FIELD = (96, 98)
+
+
+# --------------------------------------------------------------------------
+# The sound server
+
+
+class SoundServer:
+    """dbus-daemon, pipewire, wireplumber and pipewire-pulse in a folder of
+    their own, with a null sink as the default output."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.runtime = os.path.join(folder, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        client_conf = os.path.join(folder, "client.conf")
+        with open(client_conf, "w") as conf:
+            # No PulseAudio daemon of the machine's may start in its place.
+            conf.write("autospawn = no\n")
+        self.env = {k: v for k, v in os.environ.items()
+                    if not k.startswith(("PULSE_", "PIPEWIRE_", "SDL_", "DBUS_", "XDG_"))}
+        self.env.update({
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_CONFIG_HOME": os.path.join(folder, "config"),
+            "XDG_STATE_HOME": os.path.join(folder, "state"),
+            "XDG_DATA_HOME": os.path.join(folder, "data"),
+            "PULSE_CLIENTCONFIG": client_conf,
+            "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(self.runtime, "bus"),
+        })
+        self.daemons = []
+        self.starts = 0
+        self.bus = self._spawn(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                                "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]], "dbus")
+        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "bus")),
+                 "the D-Bus session to listen", START_DEADLINE)
+        self.start()
+
+    def _spawn(self, args, label, stdout=None):
+        log_path = os.path.join(self.folder, f"{label}.log")
+        with open(log_path, "ab") as err:
+            proc = subprocess.Popen(args, env=self.env, stdout=stdout or err, stderr=err,
+                                    start_new_session=True, preexec_fn=_die_with_driver)
+        proc.label = label
+        proc.logfile = log_path
+        return proc
+
+    def start(self):
+        self.starts += 1
+        log(f"sound server: starting (#{self.starts})")
+        for name in ("pipewire", "wireplumber", "pipewire-pulse"):
+            self.daemons.append(self._spawn([name], f"{name}-{self.starts}"))
+        wait_for(lambda: self.pactl("info", check_rc=False) is not None,
+                 "pipewire-pulse to answer", START_DEADLINE)
+        self.pactl("load-module", "module-null-sink", f"sink_name={SINK}")
+        # WirePlumber settles the default sink on its own time; ask until it
+        # is ours.
+        def default_is_ours():
+            self.pactl("set-default-sink", SINK)
+            return self.pactl("get-default-sink").strip() == SINK
+        wait_for(default_is_ours, "the null sink to be the default one", START_DEADLINE, 0.3)
+        self.pactl("set-sink-volume", SINK, "100%")
+
+    def stop(self):
+        log("sound server: stopping")
+        for proc in reversed(self.daemons):
+            _end(proc)
+        self.daemons = []
+
+    def close(self):
+        self.stop()
+        _end(self.bus)
+
+    def dump_logs(self):
+        for name in sorted(os.listdir(self.folder)):
+            if name.endswith(".log"):
+                with open(os.path.join(self.folder, name), "rb") as f:
+                    text = f.read().decode(errors="replace").strip()
+                if text:
+                    log(f"--- {name} ---\n{text[-3000:]}\n--- end of {name} ---")
+
+    def pactl(self, *args, check_rc=True):
+        done = subprocess.run(["pactl", *args], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=30)
+        if done.returncode != 0:
+            if check_rc:
+                raise Failure(f"pactl {' '.join(args)} failed ({done.returncode}): "
+                              f"{done.stderr.decode(errors='replace').strip()}")
+            return None
+        return done.stdout.decode(errors="replace")
+
+    def _of(self, kind, header, pid):
+        """The indices of the objects of `kind` ("sink-inputs", "clients")
+        that belong to process `pid`."""
+        found = []
+        index = None
+        for line in self.pactl("list", kind).splitlines():
+            if line.startswith(header):
+                index = int(line.split("#", 1)[1])
+            elif "application.process.id" in line and line.split("=", 1)[1].strip() \
+                    == f'"{pid}"':
+                found.append(index)
+        return found
+
+    def streams_of(self, pid):
+        return self._of("sink-inputs", "Sink Input #", pid)
+
+    def clients_of(self, pid):
+        return self._of("clients", "Client #", pid)
+
+    def record(self, path):
+        """parec of the null sink's monitor into `path`: 16-bit mono."""
+        out = open(path, "wb")
+        proc = self._spawn(["parec", "-d", SINK + ".monitor", "--format=s16le",
+                            f"--rate={RATE}", "--channels=1", "--latency-msec=20"],
+                           "parec", stdout=out)
+        out.close()
+        proc.path = path
+        # The recording's time 0, near enough: parec connects within a few
+        # tens of milliseconds, which the checks leave room for.
+        proc.started = time.monotonic()
+        wait_for(lambda: os.path.getsize(path) > 0, "parec to record", DEADLINE)
+        return proc
+
+
+def _end(proc, signum=signal.SIGTERM):
+    if proc.poll() is None:
+        proc.send_signal(signum)
+        try:
+            proc.wait(10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait()
+
+
+# --------------------------------------------------------------------------
+# What was heard
+
+
+def finish(recorder):
+    """Ends a recording and returns its samples, as fractions of full scale."""
+    _end(recorder, signal.SIGINT)
+    samples = array.array("h")
+    with open(recorder.path, "rb") as f:
+        data = f.read()
+    samples.frombytes(data[:len(data) // 2 * 2])
+    return [s / 32768.0 for s in samples]
+
+
+def sounds_in(samples, threshold=0.02, bridge=0.03):
+    """The stretches of sound as (start, end, hertz), in seconds from the
+    recording's start; quiet moments shorter than `bridge` do not end one."""
+    runs = []
+    start = last = None
+    gap = int(bridge * RATE)
+    for i, s in enumerate(samples):
+        if -threshold <= s <= threshold:
+            continue
+        if start is not None and i - last > gap:
+            runs.append((start, last + 1))
+            start = None
+        if start is None:
+            start = i
+        last = i
+    if start is not None:
+        runs.append((start, last + 1))
+
+    def hertz(a, b):
+        crossings = sum(1 for i in range(a + 1, b) if samples[i - 1] < 0 <= samples[i])
+        return crossings * RATE / max(1, b - a)
+    return [(a / RATE, b / RATE, hertz(a, b)) for a, b in runs]
+
+
+def describe(sounds):
+    return ", ".join(f"[{a:.2f}-{b:.2f} s {hz:.0f} Hz]" for a, b, hz in sounds) or "silence"
+
+
+def check_run_heard(sounds, start, total, reminder, where):
+    """A run of `total` seconds with reminder `reminder` (6 to total - 1):
+    the reminder when the count `reminder` is found, then a chime at each of
+    the counts 5 to 1, and nothing else. The tick comes before the cue event,
+    so the count n is found total - n seconds after the start."""
+    log(f"{where}: heard {describe(sounds)}; Ctrl+P at {start:.2f} s")
+    check(len(sounds) == 6, f"{where}: expected the reminder and five chimes, heard "
+          f"{describe(sounds)}")
+    (r_from, r_to, r_hz), chimes = sounds[0], sounds[1:]
+    check(abs(r_hz - REMINDER_HZ) < 25 and abs(r_to - r_from - REMINDER_SECONDS) < 0.1,
+          f"{where}: the first sound is not the reminder: {describe(sounds)}")
+    check(abs(r_from - start - (total - reminder)) < 0.5,
+          f"{where}: the reminder came {r_from - start:.2f} s after Ctrl+P, not about "
+          f"{total - reminder} s")
+    for count, (c_from, c_to, c_hz) in zip(range(5, 0, -1), chimes):
+        check(abs(c_hz - CHIME_HZ) < 40 and abs(c_to - c_from - CHIME_SECONDS) < 0.1,
+              f"{where}: the sound at the count {count} is not the chime: {describe(sounds)}")
+        # Timed from the reminder: both are started by the same cue timer.
+        late = c_from - r_from - (reminder - count)
+        check(abs(late) < 0.3, f"{where}: the chime at the count {count} came {late:+.2f} s "
+              f"off its second: {describe(sounds)}")
+
+
+# --------------------------------------------------------------------------
+# The program
+
+
+class ProgramWatch:
+    """Polls the program's playback streams while a run goes on."""
+
+    def __init__(self, server, pid):
+        self.server, self.pid = server, pid
+        self.seen = []  # (monotonic time, stream indices)
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self._poll, daemon=True)
+        self.thread.start()
+
+    def _poll(self):
+        while not self.done.is_set():
+            try:
+                self.seen.append((time.monotonic(), self.server.streams_of(self.pid)))
+            except Exception as e:  # the server is being restarted
+                log(f"poll: {e}")
+            time.sleep(0.05)
+
+    def stop(self):
+        self.done.set()
+        self.thread.join(10)
+        return self.seen
+
+
+def thread_names(pid):
+    names = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                names.append(f.read().strip())
+        except OSError:
+            pass  # the thread has just ended
+    return names
+
+
+# SDL's audio threads and those of the sound server's client libraries.
+AUDIO_THREADS = ("SDLAudio", "SDLHotplug", "PulseHotplug", "threaded-ml", "pw-")
+
+
+def check_silent_program(server, desk, when):
+    """No stream, no connection to the sound server, no audio thread."""
+    pid = desk.proc.pid
+    streams = server.streams_of(pid)
+    check(not streams, f"{when}: the program has playback streams {streams}")
+    clients = server.clients_of(pid)
+    check(not clients, f"{when}: the program is connected to the sound server ({clients})")
+    threads = thread_names(pid)
+    audio = [name for name in threads if name.startswith(AUDIO_THREADS)]
+    check(not audio, f"{when}: the program runs audio threads {audio}")
+    log(f"{when}: no stream, no connection, no audio thread (threads: {', '.join(threads)})")
+
+
+def set_run(session, desk, seconds, reminder):
+    """Sets the time to 0:00:<seconds> (from 0:01:05) and the reminder to
+    <reminder> seconds (from 60), with the keys and the context menu."""
+    desk.focus()
+    session.key("ctrl+c")  # the spin buttons, for the time fields
+    time.sleep(0.3)
+    desk.click(*MINUTES_FIELD)
+    session.key("Down")
+    desk.click(*SECONDS_FIELD)
+    step = "Up" if seconds > 5 else "Down"
+    session.x(["xdotool", "key", "--delay", "20", "--repeat", str(abs(seconds - 5)), step])
+    before = {w["id"] for w in session.windows_of(desk.proc)}
+    desk.click(*PLAIN_SPOT, button=3)
+    session.wait_window(desk.proc, "the context menu",
+                        lambda w: w["override"] and w["id"] not in before, DEADLINE)
+    session.key("t")  # 提醒设置(&T)
+    time.sleep(0.3)
+    desk.click(*REMINDER_FIELD)
+    session.x(["xdotool", "key", "--delay", "15", "--repeat", str(60 - reminder), "Down"])
+    time.sleep(0.3)
+
+
+def run_and_listen(session, server, desk, seconds, reminder, label, during=None):
+    """Starts a run set up before, waits for its banner and returns the
+    sounds recorded, Ctrl+P's time in the recording and what the poll saw.
+    `during(started)` is called while the run goes on."""
+    recorder = server.record(os.path.join(server.folder, f"{label}.raw"))
+    watch = ProgramWatch(server, desk.proc.pid)
+    time.sleep(0.5)
+    desk.focus()
+    session.key("ctrl+p")
+    started = time.monotonic()
+    if during:
+        during(started)
+    banner = desk.rect(BANNER)
+    wait_shot(session, lambda s: s.count(banner, is_red_dominant) > banner[2] * banner[3] // 3,
+              "the banner at the end of the run", seconds + DEADLINE)
+    log(f"{label}: banner {time.monotonic() - started:.1f} s after Ctrl+P")
+    session.screenshot(f"{label}-banner")
+    time.sleep(1.0)  # the last chime's sound reaches the recording
+    seen = watch.stop()
+    sounds = sounds_in(finish(recorder))
+    return sounds, started - recorder.started, [(t - started, s) for t, s in seen]
+
+
+def check_streams_per_play(seen, plays, where):
+    """Each play opened a stream of its own, and none was open before the run."""
+    indices = {i for _, streams in seen for i in streams}
+    check(len(indices) >= plays, f"{where}: {len(indices)} playback streams seen for "
+          f"{plays} plays (streams {sorted(indices)})")
+    early = [s for t, s in seen if t < 0 and s]
+    check(not early, f"{where}: a stream was open before Ctrl+P: {early}")
+
+
+class SoundSession:
+    """An X session and a sound server, with the desk started in a folder of
+    test sounds; everything ends with it."""
+
+    def __init__(self, name):
+        self.folder = tempfile.mkdtemp(prefix="horavel-sound-e2e-")
+        self.server = None
+        self.session = None
+        try:
+            self.server = SoundServer(self.folder)
+            self.session = Session(1920, 1080, False, name, ARTIFACTS)
+            for key in [k for k in self.session.env if k.startswith(("SDL_", "PULSE_", "PIPEWIRE_"))]:
+                del self.session.env[key]
+            for key in ("XDG_RUNTIME_DIR", "PULSE_CLIENTCONFIG", "DBUS_SESSION_BUS_ADDRESS"):
+                self.session.env[key] = self.server.env[key]
+            sounds = os.path.join(self.folder, "WAV")
+            os.mkdir(sounds)
+            subprocess.run(
+                f"sox -n -r {RATE} -c 1 -b 16 reminder.wav synth {REMINDER_SECONDS} "
+                f"sine {REMINDER_HZ} vol 0.5 && lame --quiet reminder.wav WAV/Sound.mp3 && "
+                f"sox -n -r {RATE} -c 1 -b 16 WAV/Ding.wav synth {CHIME_SECONDS} "
+                f"sine {CHIME_HZ} vol 0.5", shell=True, check=True, cwd=self.folder)
+        except BaseException:
+            self.close()
+            raise
+
+    def start_desk(self):
+        desk = Desk(self.session, cwd=self.folder)
+        wait_digits_drawn(self.session, desk)
+        return desk
+
+    def close(self):
+        if self.session:
+            self.session.close()
+        if self.server:
+            self.server.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None:
+            if self.session:
+                self.session.dump_logs()
+            if self.server:
+                self.server.dump_logs()
+        self.close()
+
+
+def check_quiet_exit(session, desk):
+    desk.quit()
+    text = program_output(desk.proc)
+    check("cannot open the audio output" not in text,
+          f"the program could not open its audio output:\n{text}")
+
+
+# --------------------------------------------------------------------------
+# Cases
+
+
+def case_run():
+    """No stream after start-up; a run of 0:00:07 with reminder 6 is heard
+    (the reminder about 1 s after Start, then five chimes a second apart),
+    each sound on a stream of its own; none is left 3 s after the end."""
+    with SoundSession("desk-sound-run") as s:
+        desk = s.start_desk()
+        time.sleep(1.5)
+        check_silent_program(s.server, desk, "after start-up")
+        set_run(s.session, desk, 7, 6)
+        sounds, start, seen = run_and_listen(s.session, s.server, desk, 7, 6, "run")
+        check_run_heard(sounds, start, 7, 6, "the run")
+        check_streams_per_play(seen, 6, "the run")
+        time.sleep(2.0)
+        check_silent_program(s.server, desk, "3 s after the last sound")
+        check_quiet_exit(s.session, desk)
+
+
+def case_reminder_ends():
+    """A reminder that ends mid-run leaves no stream behind: 3 s after it
+    ended, well before the chimes, the program holds nothing of the sound
+    server's."""
+    with SoundSession("desk-sound-reminder-ends") as s:
+        desk = s.start_desk()
+        set_run(s.session, desk, 12, 10)
+        checked = []
+
+        def during(started):
+            # The reminder plays 2 s after Ctrl+P and lasts 0.4 s; the first
+            # chime comes 7 s after Ctrl+P.
+            time.sleep(max(0.0, started + 2 + REMINDER_SECONDS + 3 - time.monotonic()))
+            check_silent_program(s.server, desk, "3 s after the reminder ended")
+            checked.append(time.monotonic() - started)
+        sounds, start, seen = run_and_listen(s.session, s.server, desk, 12, 10, "run", during)
+        check(checked and checked[0] < 6.8,
+              f"the check came too late ({checked}), after the first chime")
+        check_run_heard(sounds, start, 12, 10, "the run")
+        check_streams_per_play(seen, 6, "the run")
+        check_quiet_exit(s.session, desk)
+
+
+def case_server_restart():
+    """The sound server restarted while the program is idle: the next run is
+    heard all the same."""
+    with SoundSession("desk-sound-server-restart") as s:
+        desk = s.start_desk()
+        set_run(s.session, desk, 7, 6)
+        sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "before")
+        check_run_heard(sounds, start, 7, 6, "the run before the restart")
+
+        s.server.stop()
+        time.sleep(1.0)
+        s.server.start()
+        time.sleep(1.0)
+        check_silent_program(s.server, desk, "after the restart")
+        # The fields keep their values: the same run again.
+        sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "after")
+        check_run_heard(sounds, start, 7, 6, "the run after the restart")
+        check_quiet_exit(s.session, desk)
+
+
+CASES = {"run": case_run, "reminder_ends": case_reminder_ends,
+         "server_restart": case_server_restart}
+
+if __name__ == "__main__":
+    signal_safe()
+    raise SystemExit(run_cases(CASES))
