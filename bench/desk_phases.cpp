@@ -22,11 +22,11 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
-#include <SDL.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <functional>
 #include <utility>
 
@@ -91,8 +91,14 @@ public:
     }
 };
 
+// Asks the SDL the player has loaded (the harness does not link it, so as not
+// to load it at start-up where the desk does not).
 bool AudioRunning() {
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    static void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+    using WasInit = unsigned (*)(unsigned);
+    static auto wasInit = sdl ? reinterpret_cast<WasInit>(dlsym(sdl, "SDL_WasInit")) : nullptr;
+    constexpr unsigned kAudio = 0x10; // SDL_INIT_AUDIO
+    return wasInit && wasInit(kAudio) != 0;
 }
 
 // Plays the reminder for 300 ms and stops it; then plays it from where it

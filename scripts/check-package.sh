@@ -48,7 +48,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 depends=$(field Depends)
 echo "Depends: $depends"
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-# The libraries come from dpkg-shlibdeps, the plugins and the font by name.
+# The libraries come from dpkg-shlibdeps, the plugins, SDL2 and the font by name.
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
            libjpeg62-turbo libstdc++6 libc6 qt6-qpa-plugins fonts-wqy-zenhei; do
   if ! grep -qxF "$dep" <<<"$depends_names"; then

@@ -5,15 +5,16 @@
 // audio thread, no wake-ups. And since every play opens its output afresh, a
 // sound server restarted between two plays is found again by the next one.
 //
+// SDL itself is loaded when a sound first plays (see sdl_audio.h).
+//
 // The playing position belongs to the audio thread while the output is open;
 // the user-interface thread reads and sets it only with the output closed or
 // locked. Stop closes the output and keeps the position, so the next Play
 // goes on from there; a sound played to its end starts again from the top.
 #include "media_player.h"
 
+#include "sdl_audio.h"
 #include "sound_file.h"
-
-#include <SDL.h>
 
 #include <algorithm>
 #include <atomic>
@@ -36,11 +37,6 @@ constexpr const char* kNoDeviceOpen = "No MCI device open";
 // sound has left the output's buffers and the sound server's when the output
 // is closed.
 constexpr int kTailMilliseconds = 200;
-
-std::string SdlProblem() {
-    const char* text = SDL_GetError();
-    return text && *text ? text : "unknown error";
-}
 
 #if defined(__linux__)
 // libasound reports a missing sound card on standard error itself, several
@@ -96,11 +92,12 @@ void ReportNoOutput(const std::string& problem) {
                  problem.c_str());
 }
 
-// A power of two near 25 ms of sound: short enough for Stop to be prompt,
-// long enough for the audio thread to wake seldom.
+// A power of two near 40 ms of sound: enough for a busy machine to keep the
+// output fed without gaps, little enough for Play and Stop to stay prompt
+// (closing an output waits for the sound server's next request or two).
 Uint16 BufferFrames(int rate) {
     int frames = 256;
-    while (frames < 4096 && frames * 2 * 40 <= rate) {
+    while (frames < 8192 && frames * 25 < rate) {
         frames *= 2;
     }
     return static_cast<Uint16>(frames);
@@ -125,9 +122,9 @@ public:
             // Still sounding: it carries on. Gone quiet at its end but not
             // yet closed: from the top again, on the same output.
             if (ended_.load()) {
-                SDL_LockAudioDevice(output_);
+                sdl_->LockAudioDevice(output_);
                 Rewind();
-                SDL_UnlockAudioDevice(output_);
+                sdl_->UnlockAudioDevice(output_);
             }
             return;
         }
@@ -164,28 +161,14 @@ private:
     }
 
     void OpenOutput() {
-        const int rate = sound_->rate;
         tailFrames_ = 0;
         ended_ = false;
         std::string problem;
         {
             MutedAlsaReports muted;
-            if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                problem = SdlProblem();
-            } else {
-                SDL_AudioSpec wanted{};
-                wanted.freq = rate;
-                wanted.format = AUDIO_S16SYS;
-                wanted.channels = static_cast<Uint8>(sound_->channels);
-                wanted.samples = BufferFrames(rate);
-                wanted.callback = &SdlMediaPlayer::FeedOutput;
-                wanted.userdata = this;
-                // No changes allowed: SDL converts to whatever the device takes.
-                output_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
-                if (output_ == 0) {
-                    problem = SdlProblem();
-                    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-                }
+            sdl_ = LoadSdlAudio(problem);
+            if (sdl_) {
+                output_ = OpenDevice(problem);
             }
         }
         if (output_ == 0) {
@@ -193,7 +176,29 @@ private:
             return;
         }
         outputFailing = false;
-        SDL_PauseAudioDevice(output_, 0);
+        sdl_->PauseAudioDevice(output_, 0);
+    }
+
+    // 0, with SDL's reason in `problem`, when no output can be had.
+    SDL_AudioDeviceID OpenDevice(std::string& problem) {
+        if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            problem = sdl_->Problem();
+            return 0;
+        }
+        SDL_AudioSpec wanted{};
+        wanted.freq = sound_->rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = static_cast<Uint8>(sound_->channels);
+        wanted.samples = BufferFrames(sound_->rate);
+        wanted.callback = &SdlMediaPlayer::FeedOutput;
+        wanted.userdata = this;
+        // No changes allowed: SDL converts to whatever the device takes.
+        const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+        if (device == 0) {
+            problem = sdl_->Problem();
+            sdl_->QuitSubSystem(SDL_INIT_AUDIO);
+        }
+        return device;
     }
 
     void CloseOutput() {
@@ -201,9 +206,9 @@ private:
             return;
         }
         // Returns once the audio thread has ended, so the position holds still.
-        SDL_CloseAudioDevice(output_);
+        sdl_->CloseAudioDevice(output_);
         output_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_->QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     // On the user-interface thread, some time after the audio thread saw the
@@ -246,6 +251,8 @@ private:
     // still there when it runs.
     const std::shared_ptr<SdlMediaPlayer*> self_ = std::make_shared<SdlMediaPlayer*>(this);
     std::unique_ptr<DecodedSound> sound_;
+    // SDL's audio, from the first play on.
+    const SdlAudio* sdl_ = nullptr;
     SDL_AudioDeviceID output_ = 0;
     // In frames; written by the audio thread while the output is open.
     std::size_t position_ = 0;

@@ -200,8 +200,11 @@ def sounds_in(samples, threshold=0.02, bridge=0.03):
         runs.append((start, last + 1))
 
     def hertz(a, b):
-        crossings = sum(1 for i in range(a + 1, b) if samples[i - 1] < 0 <= samples[i])
-        return crossings * RATE / max(1, b - a)
+        # From the median time between upward zero crossings: a gap or a
+        # click that a busy machine puts into the sound does not move it.
+        ups = [i for i in range(a + 1, b) if samples[i - 1] < 0 <= samples[i]]
+        gaps = sorted(q - p for p, q in zip(ups, ups[1:]))
+        return RATE / gaps[len(gaps) // 2] if gaps else 0.0
     return [(a / RATE, b / RATE, hertz(a, b)) for a, b in runs]
 
 
@@ -347,6 +350,7 @@ class SoundSession:
     test sounds; everything ends with it."""
 
     def __init__(self, name):
+        self.name = name
         self.folder = tempfile.mkdtemp(prefix="horavel-sound-e2e-")
         self.server = None
         self.session = None
@@ -389,7 +393,19 @@ class SoundSession:
                 self.session.dump_logs()
             if self.server:
                 self.server.dump_logs()
+            self.keep_recordings()
         self.close()
+
+    def keep_recordings(self):
+        """The recordings of a failed case, as raw 16-bit mono at RATE."""
+        if not ARTIFACTS:
+            return
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        for name in os.listdir(self.folder):
+            if name.endswith(".raw"):
+                kept = os.path.join(ARTIFACTS, f"{self.name}-{name}")
+                shutil.copyfile(os.path.join(self.folder, name), kept)
+                log(f"recording kept: {kept}")
 
 
 def check_quiet_exit(session, desk):
