@@ -87,11 +87,11 @@ class SoundServer:
         wait_for(lambda: self.pactl("info", check_rc=False) is not None,
                  "pipewire-pulse to answer", START_DEADLINE)
         self.pactl("load-module", "module-null-sink", f"sink_name={SINK}")
-        # WirePlumber settles the default sink on its own time; ask until it
-        # is ours.
+        # WirePlumber takes the default sink on its own time (until then
+        # setting one is "Not supported"); ask until it is ours.
         def default_is_ours():
-            self.pactl("set-default-sink", SINK)
-            return self.pactl("get-default-sink").strip() == SINK
+            self.pactl("set-default-sink", SINK, check_rc=False)
+            return (self.pactl("get-default-sink", check_rc=False) or "").strip() == SINK
         wait_for(default_is_ours, "the null sink to be the default one", START_DEADLINE, 0.3)
         self.pactl("set-sink-volume", SINK, "100%")
 
