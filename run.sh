@@ -26,7 +26,7 @@ echo "No display found: running $program under Xvfb for a few seconds."
 mkdir -p screenshots
 shot="$PWD/screenshots/$program.png"
 size=1920x1080x24
-xvfb-run -a -s "-screen 0 $size" bash -c '
+xvfb-run -a -s "-screen 0 $size -noreset" bash -c '
   cd "$1" && "./$2" & pid=$!
   sleep 4
   import -window root "$3"

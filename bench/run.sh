@@ -50,7 +50,7 @@ if [ -z "${HORAVEL_BENCH_INNER:-}" ]; then
   if ! cmake --build "$build" -j2 --target screen_paints >/dev/null 2>"$build/screen_paints.log"; then
     echo "   (screen_paints did not build: see $build/screen_paints.log)"
   fi
-  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" \
+  exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     env HORAVEL_BENCH_INNER=1 "$0" "${args[@]}"
 fi
 

@@ -142,7 +142,7 @@ for app in io.horavel.Desk:horavel_desk:202x120 io.horavel.Screen:horavel_screen
   exec_line=$(desktop_value "$desktop" Exec)
   log=$(mktemp)
   if env -i HOME="${HOME:-/root}" PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-       xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
+       xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" bash -c '
          path=$1 exec_line=$2 class=$3 log=$4 size=$5
          cd "$path" || exit 1
          $exec_line >"$log" 2>&1 & pid=$!

@@ -21,7 +21,7 @@ mkdir -p docs
 shoot() {
   local program=$1 screen=$2 out=$3
   # No sound leaves the machine while the screenshot is taken.
-  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 ${screen}x24" bash -c '
+  SDL_AUDIODRIVER=dummy xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" bash -c '
     set -u
     bin=$1 program=$2 out=$3
     cd "$bin"

@@ -244,10 +244,16 @@ class Session:
             if os.path.exists(f"/tmp/.X{wanted}-lock"):
                 continue
             read_end, write_end = os.pipe()
+            # -noreset: an X server resets whenever its last client leaves and
+            # drops the connections it has not answered yet. Without a window
+            # manager the only clients while a program starts are the short
+            # xdotool and xwininfo polls; one ending at the wrong moment
+            # resets the server under the program, which then aborts with
+            # "could not connect to display".
             with open(os.path.join(self.tmp, "xvfb.log"), "ab") as err:
                 xvfb = subprocess.Popen(
                     ["Xvfb", f":{wanted}", "-displayfd", str(write_end), "-screen", "0",
-                     f"{width}x{height}x24", "-nolisten", "tcp"],
+                     f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                     pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=err,
                     start_new_session=True, preexec_fn=_die_with_driver)
             os.close(write_end)
