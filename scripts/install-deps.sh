@@ -8,6 +8,8 @@ PACKAGES=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-mixer-dev libmpg123-dev libjpeg62-turbo-dev
+  # the artwork generator's SVG icon (tools/) and its test; not the programs
+  qt6-svg-dev
   # tests and fuzzing, and the check of the Windows resource script
   googletest libgtest-dev clang libclang-rt-14-dev binutils-mingw-w64-x86-64
   # the benchmark's window watcher (bench/)
@@ -20,6 +22,8 @@ PACKAGES=(
   sox libsox-fmt-mp3 lame
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
   desktop-file-utils appstream dpkg-dev
+  # Debian's package checker (scripts/check-package.sh)
+  lintian
 )
 
 missing=()
