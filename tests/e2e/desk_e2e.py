@@ -217,6 +217,18 @@ def case_drag(wm):
         x, y = desk.at(*PLAIN_SPOT)
         session.move(x, y)
         session.x(["xdotool", "mousedown", "1"])
+        # A window manager moves the window from where the program last saw
+        # the pointer; on a busy machine that can already be past the press.
+        # Nudging the pointer a pixel or two until the window follows keeps
+        # what can be lost that small.
+        nudges = [(x + 2, y + 1), (x + 3, y + 2)]
+
+        def following():
+            following.count += 1
+            session.x(["xdotool", "mousemove", *map(str, nudges[following.count % 2])])
+            return desk.refresh()["x"] != start[0]
+        following.count = 0
+        wait_for(following, "the window to start following the pointer", interval=0.2)
         for step in range(1, 11):
             session.x(["xdotool", "mousemove", str(x + 10 * step), str(y + 5 * step)])
             time.sleep(0.05)
