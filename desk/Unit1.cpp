@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "application.h"
 #include "contact.h"
 #include "context_menu.h"
 #include "fields.h"
@@ -69,7 +70,8 @@ TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::buildLayout() {
-    setWindowTitle(QStringLiteral("Form1"));
+    // Task switchers and window lists name the window by its title.
+    setWindowTitle(ui::ProgramTitle());
     setAccessibleName(QStringLiteral("剩余时间"));
     setFixedSize(202, 120);
     setFont(ui::PlainFont(11));

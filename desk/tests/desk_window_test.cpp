@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace ui = horavel::ui;
@@ -68,7 +69,10 @@ private slots:
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+        // The desktop names the window after the program, as the boxes are titled.
+        QCOMPARE(form.windowHandle()->title(), ui::ProgramTitle());
+        QCOMPARE(ui::ProgramTitle(),
+                 ui::TitleFromExecutable(QCoreApplication::applicationFilePath()));
         // Nothing on the window takes the focus when it opens.
         QVERIFY(form.focusWidget() == nullptr || form.focusWidget() == &form);
     }

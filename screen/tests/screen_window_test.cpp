@@ -135,7 +135,9 @@ void ScreenWindowTest::opensShowingTheFieldsTotal() {
     QVERIFY(form.Timer2->isEnabled());
     QCOMPARE(form.Timer2->interval(), 250);
 
-    QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+    // The desktop names the window after the program, as the boxes are titled.
+    QCOMPARE(form.windowHandle()->title(), ui::ProgramTitle());
+    QCOMPARE(ui::ProgramTitle(), ui::TitleFromExecutable(QCoreApplication::applicationFilePath()));
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(recorder.boxes.empty());
 }
@@ -499,10 +501,10 @@ void ScreenWindowTest::rightClickInAFieldOpensItsEditingMenu() {
     QVERIFY(menu);
     QVERIFY(menu != form.PopupMenu1);
     QVERIFY(!form.PopupMenu1->isVisible());
-    // The field's own menu: the standard editing commands.
+    // The field's own menu: the standard editing commands, in Chinese.
     const QList<QAction*> actions = menu->actions();
     QVERIFY(std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
-        return action->text().startsWith(QLatin1String("&Paste"));
+        return action->text().startsWith(QStringLiteral("粘贴(&P)"));
     }));
     menu->close();
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
