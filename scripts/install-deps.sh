@@ -16,6 +16,10 @@ PACKAGES=(
   xvfb xauth x11-utils imagemagick xdotool openbox python3
   # fonts with Chinese glyphs (the digits use a bold Hei face)
   fonts-wqy-zenhei fonts-wqy-microhei
+  # Qt's own texts (editing menus, box buttons) in Chinese
+  qt6-translations-l10n
+  # a headless Wayland session with XWayland, and Qt's Wayland platform
+  weston xwayland qt6-wayland
   # the sound generator
   sox libsox-fmt-mp3 lame
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
