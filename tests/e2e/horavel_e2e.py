@@ -247,7 +247,7 @@ class Session:
             with open(os.path.join(self.tmp, "xvfb.log"), "ab") as err:
                 xvfb = subprocess.Popen(
                     ["Xvfb", f":{wanted}", "-displayfd", str(write_end), "-screen", "0",
-                     f"{width}x{height}x24", "-nolisten", "tcp"],
+                     f"{width}x{height}x24", "-nolisten", "tcp", "-noreset"],
                     pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=err,
                     start_new_session=True, preexec_fn=_die_with_driver)
             os.close(write_end)
