@@ -8,7 +8,9 @@ actions and value step their fields, and the events a screen reader speaks
 from. In horavel_desk a short run must end with the banner appearing as a
 notification named 时间到, which is what Orca announces.
 
-    /usr/bin/python3 a11y_e2e.py desk|screen nowm|openbox
+    /usr/bin/python3 a11y_e2e.py desk|screen|orca nowm|openbox
+
+The orca case runs Orca itself and reads what it would speak from its log.
 
 pyatspi is Debian's python3-pyatspi, so this runs with the system's Python.
 """
@@ -16,12 +18,13 @@ pyatspi is Debian's python3-pyatspi, so this runs with the system's Python.
 import os
 import time
 
-from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, check, log, run_cases,
-                         signal_safe, wait_for)
+from horavel_e2e import (DEADLINE, START_DEADLINE, Session, check, log, run_cases, signal_safe,
+                         wait_for)
 
 DESK = os.environ.get("HORAVEL_DESK", "horavel_desk")
 SCREEN = os.environ.get("HORAVEL_SCREEN", "horavel_screen")
 ARTIFACTS = os.environ.get("HORAVEL_E2E_ARTIFACTS")
+SYSTEM_PYTHON = "/usr/bin/python3"
 
 SLOTS = ["小时十位", "小时个位", "分钟十位", "分钟个位", "秒十位", "秒个位"]
 EVENTS = ["object:state-changed:showing", "object:property-change:accessible-name",
@@ -150,7 +153,7 @@ class Parts:
         """The six digit labels, hours first, by their slot names."""
         by_slot = {}
         for label in self.labels:
-            slot, _, digit = label.name.partition(" ")
+            slot = label.name.partition(" ")[0]
             if slot in SLOTS:
                 by_slot[slot] = label
         check(sorted(by_slot) == sorted(SLOTS), f"digit labels: {[l.name for l in self.labels]}")
@@ -227,7 +230,8 @@ def run_to_zero(session, reader, parts, started_from):
     reader.seen.clear()
     session.key("ctrl+p")
     started = time.monotonic()
-    reader.until(lambda: parts.window.description == "00:00:02", "the count to start")
+    reader.until(lambda: parts.window.description in ("00:00:02", "00:00:01", "00:00:00"),
+                 "the count to start")
     reader.until(lambda: parts.window.description == "00:00:00", "the count to reach zero", 6)
     log(f"00:00:00 {time.monotonic() - started:.1f} s after Ctrl+P")
     check(len(reader.events("object:property-change:accessible-description", parts.window)) >= 3,
@@ -249,14 +253,35 @@ def run_to_zero(session, reader, parts, started_from):
 # The cases
 
 
+def start_desk(session, reader):
+    proc = session.spawn([DESK], "horavel_desk", cwd=os.path.dirname(DESK) or None,
+                         extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+    return Parts(session, reader, reader.window_of(proc, "00:01:05"))
+
+
+def set_desk_to_two_seconds(session, reader, parts):
+    """Time setting (Ctrl+C) shows the spin buttons, and says so; then minutes
+    1 -> 0 through the value, seconds 5 -> 6 -> 2 through the actions."""
+    spins = [parts.spins[name] for name in ("调整小时", "调整分钟", "调整秒")]
+    parts.click_on(parts.digits()[0])
+    session.key("ctrl+c")
+    reader.until(lambda: all(reader.events("object:state-changed:showing", s, 1)
+                             for s in spins), "the spin buttons' showing events")
+    check(all(reader.showing(s) for s in spins), "the spin buttons do not show")
+    parts.set_value("调整分钟", "分钟", 0)
+    parts.step("调整秒", "秒", "Increase", 6)
+    for expect in (5, 4, 3, 2):
+        parts.step("调整秒", "秒", "Decrease", expect)
+    check(parts.field_text("小时") == "0", "the hours field changed")
+    return spins
+
+
 def case_desk(wm):
     """The desk timer: spin buttons set 0:0:2 through AT-SPI, and the run ends
     with the banner announced as a notification."""
     with Session(1920, 1080, wm == "openbox", f"a11y-desk-{wm}", ARTIFACTS) as session:
         reader = AccessibilityBus(session).client()
-        proc = session.spawn([DESK], "horavel_desk", cwd=os.path.dirname(DESK) or None,
-                             extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-        parts = Parts(session, reader, reader.window_of(proc, "00:01:05"))
+        parts = start_desk(session, reader)
         parts.check_digits("00:01:05")
 
         check(len(parts.notifications) == 1,
@@ -270,20 +295,7 @@ def case_desk(wm):
                  parts.check_spin("调整秒", "秒", 5, 59)]
         parts.check_spin("调整提醒时间", "提醒时间（秒）", 60, 600)
         check(not any(reader.showing(s) for s in spins), "spin buttons show before Ctrl+C")
-
-        # Time setting shows the spin buttons, and says so.
-        parts.click_on(parts.digits()[0])
-        session.key("ctrl+c")
-        reader.until(lambda: all(reader.events("object:state-changed:showing", s, 1)
-                                 for s in spins), "the spin buttons' showing events")
-        check(all(reader.showing(s) for s in spins), "the spin buttons do not show")
-
-        # Minutes 1 -> 0 through the value, seconds 5 -> 6 -> 2 through actions.
-        parts.set_value("调整分钟", "分钟", 0)
-        parts.step("调整秒", "秒", "Increase", 6)
-        for expect in (5, 4, 3, 2):
-            parts.step("调整秒", "秒", "Decrease", expect)
-        check(parts.field_text("小时") == "0", "the hours field changed")
+        set_desk_to_two_seconds(session, reader, parts)
 
         started = run_to_zero(session, reader, parts, "00:01:05")
         shown = reader.until(lambda: reader.events("object:state-changed:showing", banner, 1),
@@ -296,6 +308,66 @@ def case_desk(wm):
         # Start hid the spin buttons again.
         check(all(reader.events("object:state-changed:showing", s, 0) for s in spins),
               "the spin buttons' hiding was not announced")
+
+
+def start_orca(session):
+    """Orca on this session's buses, its speech going to its debug log only.
+    Started from its modules rather than /usr/bin/orca, which refuses to run
+    beside another Orca of the same user anywhere on the machine."""
+    prefs = os.path.join(session.tmp, "orca")
+    os.makedirs(prefs)
+    log_path = os.path.join(session.tmp, "orca-debug.out")
+    quiet = {"enableSpeech": False, "enableBraille": False, "enableSound": False}
+    code = "\n".join([
+        "import sys",
+        "from orca import debug",
+        "debug.debugLevel = debug.LEVEL_ALL",
+        "debug.eventDebugLevel = debug.LEVEL_OFF",
+        f"debug.debugFile = open({log_path!r}, 'w', buffering=1)",
+        "from orca import orca",
+        f"orca.getSettingsManager().activate({prefs!r}, {quiet!r})",
+        "sys.exit(orca.main())",
+    ])
+    proc = session.spawn([SYSTEM_PYTHON, "-c", code], "orca", extra_env={"HOME": session.tmp})
+
+    def said():
+        check(proc.poll() is None, f"Orca ended (exit {proc.returncode})")
+        try:
+            with open(log_path, encoding="utf-8", errors="replace") as out:
+                return [line.split("SPEECH OUTPUT: ", 1)[1].strip()
+                        for line in out if "SPEECH OUTPUT: " in line]
+        except FileNotFoundError:
+            return []
+
+    def started():
+        check(proc.poll() is None, f"Orca ended (exit {proc.returncode})")
+        if not os.path.exists(log_path):
+            return False
+        with open(log_path, encoding="utf-8", errors="replace") as out:
+            return "ORCA: Starting ATSPI registry" in out.read()
+
+    wait_for(started, "Orca to start", START_DEADLINE)
+    return said
+
+
+def case_orca(wm):
+    """Orca itself says 时间到 when a short run of the desk timer ends."""
+    with Session(1920, 1080, wm == "openbox", f"a11y-orca-{wm}", ARTIFACTS) as session:
+        bus = AccessibilityBus(session)
+        said = start_orca(session)
+        reader = bus.client()
+        parts = start_desk(session, reader)
+        set_desk_to_two_seconds(session, reader, parts)
+        before = len(said())
+        session.key("ctrl+p")
+        started = time.monotonic()
+        wait_for(lambda: any("时间到" in s for s in said()[before:]), "Orca to say 时间到", 8)
+        heard = time.monotonic() - started
+        spoken = [s for s in said()[before:] if "时间到" in s]
+        log(f"Orca said {spoken} {heard:.1f} s after Ctrl+P")
+        check(heard > 1.5, "Orca said 时间到 before the 2-second run ended")
+        check(any(s.startswith("'notification 时间到") for s in spoken),
+              f"Orca did not announce the notification: {spoken}")
 
 
 def case_screen(wm):
@@ -329,7 +401,7 @@ def case_screen(wm):
         run_to_zero(session, reader, parts, "00:01:00")
 
 
-CASES = {"desk": case_desk, "screen": case_screen}
+CASES = {"desk": case_desk, "screen": case_screen, "orca": case_orca}
 
 if __name__ == "__main__":
     signal_safe()

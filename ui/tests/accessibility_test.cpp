@@ -1,7 +1,7 @@
 // What assistive technology sees of the shared pieces: spin buttons with a
-// value, a range and actions; a notification that is announced when shown;
-// digits that read as their slot and the digit. Qt sends no change events
-// without a screen reader's bus; those are proven under a real one (tests/e2e).
+// value, a range and actions; the notification role of a banner; digits that
+// read as their slot and the digit. Qt sends no change events without a
+// screen reader's bus; those are proven under a real one (tests/e2e).
 #include "accessibility.h"
 #include "fields.h"
 #include "picture.h"
