@@ -18,8 +18,8 @@ pyatspi is Debian's python3-pyatspi, so this runs with the system's Python.
 import os
 import time
 
-from horavel_e2e import (DEADLINE, START_DEADLINE, Session, check, log, run_cases, signal_safe,
-                         wait_for)
+from horavel_e2e import (DEADLINE, START_DEADLINE, Session, check, log, quit_from_menu,
+                         run_cases, signal_safe, wait_for)
 
 DESK = os.environ.get("HORAVEL_DESK", "horavel_desk")
 SCREEN = os.environ.get("HORAVEL_SCREEN", "horavel_screen")
@@ -138,9 +138,10 @@ class Reader:
 
 
 class Parts:
-    def __init__(self, session, reader, window):
+    def __init__(self, session, reader, proc, window):
         self.session = session
         self.reader = reader
+        self.proc = proc
         at = reader.at
         children = [c for c in window if c is not None]
         self.window = window
@@ -209,10 +210,18 @@ class Parts:
         check(self.field_text(field) == str(value),
               f"{field} reads {self.field_text(field)!r}, not {value}")
 
+    def centre(self, obj):
+        box = obj.queryComponent().getExtents(self.reader.at.DESKTOP_COORDS)
+        return box.x + box.width // 2, box.y + box.height // 2
+
     def click_on(self, obj):
         """A click in the middle of an element puts the keyboard in its window."""
-        box = obj.queryComponent().getExtents(self.reader.at.DESKTOP_COORDS)
-        self.session.click(box.x + box.width // 2, box.y + box.height // 2)
+        self.session.click(*self.centre(obj))
+
+    def quit(self):
+        """Exit from the context menu: the program ends cleanly, with no
+        sanitizer report after all it has been asked."""
+        quit_from_menu(self.session, self.proc, self.centre(self.digits()[0]))
 
 
 def check_digit_events(reader, parts, changing):
@@ -256,7 +265,7 @@ def run_to_zero(session, reader, parts, started_from):
 def start_desk(session, reader):
     proc = session.spawn([DESK], "horavel_desk", cwd=os.path.dirname(DESK) or None,
                          extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-    return Parts(session, reader, reader.window_of(proc, "00:01:05"))
+    return Parts(session, reader, proc, reader.window_of(proc, "00:01:05"))
 
 
 def set_desk_to_two_seconds(session, reader, parts):
@@ -308,6 +317,7 @@ def case_desk(wm):
         # Start hid the spin buttons again.
         check(all(reader.events("object:state-changed:showing", s, 0) for s in spins),
               "the spin buttons' hiding was not announced")
+        parts.quit()
 
 
 def start_orca(session):
@@ -368,6 +378,7 @@ def case_orca(wm):
         check(heard > 1.5, "Orca said 时间到 before the 2-second run ended")
         check(any(s.startswith("'notification 时间到") for s in spoken),
               f"Orca did not announce the notification: {spoken}")
+        parts.quit()
 
 
 def case_screen(wm):
@@ -377,7 +388,7 @@ def case_screen(wm):
         reader = AccessibilityBus(session).client()
         proc = session.spawn([SCREEN], "horavel_screen", cwd=os.path.dirname(SCREEN) or None,
                              extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
-        parts = Parts(session, reader, reader.window_of(proc, "00:01:00"))
+        parts = Parts(session, reader, proc, reader.window_of(proc, "00:01:00"))
         parts.check_digits("00:01:00")
         check(not parts.notifications, "the screen timer has a notification")
         spins = [parts.check_spin("调整小时", "小时", 0, 24),
@@ -399,6 +410,7 @@ def case_screen(wm):
 
         parts.click_on(parts.digits()[0])
         run_to_zero(session, reader, parts, "00:01:00")
+        parts.quit()
 
 
 CASES = {"desk": case_desk, "screen": case_screen, "orca": case_orca}
