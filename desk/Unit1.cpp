@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "accessibility.h"
 #include "application.h"
 #include "contact.h"
 #include "context_menu.h"
@@ -105,6 +106,8 @@ void TForm1::buildLayout() {
     Image2->setJpegFile(QStringLiteral(":/horavel/desk_banner.jpg"));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setAccessibleName(QStringLiteral("时间到"));
+    // A screen reader says "时间到" when the banner appears at the end of a run.
+    ui::ExposeAsNotification(Image2);
     Image2->setVisible(false);
     ui::Bind(Image2, &ui::Picture::clicked, this, &TForm1::N8Click);
 

@@ -14,6 +14,8 @@ PACKAGES=(
   libx11-dev libxdamage-dev
   # headless windows, screenshots and desktop automation (the end-to-end tests are Python)
   xvfb xauth x11-utils imagemagick xdotool openbox python3
+  # the screen reader checks: the D-Bus and AT-SPI buses, the registry, pyatspi, Orca
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
   # fonts with Chinese glyphs (the digits use a bold Hei face)
   fonts-wqy-zenhei fonts-wqy-microhei
   # Qt's own texts (editing menus, box buttons) in Chinese

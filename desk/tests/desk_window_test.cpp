@@ -205,9 +205,28 @@ private slots:
         }
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
         QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:05"));
+        QAccessibleInterface* seconds = QAccessible::queryAccessibleInterface(form.Label1);
+        QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 5"));
         form.N1Click(form.N1);
         emit form.Timer1->timeout();
         QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:04"));
+        QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 4"));
+
+        // The banner is a notification, announced when it appears.
+        QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(form.Image2);
+        QCOMPARE(banner->role(), QAccessible::Notification);
+        QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("时间到"));
+        QVERIFY(banner->state().invisible);
+
+        // The hidden spin buttons take no input until time setting shows them.
+        QAccessibleInterface* hours = QAccessible::queryAccessibleInterface(form.UpDown3);
+        QCOMPARE(hours->role(), QAccessible::SpinBox);
+        QCOMPARE(hours->valueInterface()->maximumValue().toInt(), 24);
+        hours->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(form.Edit3->text(), QStringLiteral("0"));
+        form.N4Click(form.N4);
+        hours->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(form.Edit3->text(), QStringLiteral("1"));
     }
 
     void leftPressOnThePictureDragsTheWindow() {

@@ -110,9 +110,22 @@ void ScreenWindowTest::everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText()
     }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:00"));
+    QAccessibleInterface* seconds = QAccessible::queryAccessibleInterface(form.Label1);
+    QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 0"));
     form.N1Click(form.N1);
     emit form.Timer1->timeout();
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:00:59"));
+    QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 9"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name),
+             QStringLiteral("分钟个位 0"));
+
+    // The always-visible spin buttons step their fields for a screen reader.
+    QAccessibleInterface* minutes = QAccessible::queryAccessibleInterface(form.UpDown2);
+    QCOMPARE(minutes->role(), QAccessible::SpinBox);
+    QCOMPARE(minutes->valueInterface()->maximumValue().toInt(), 59);
+    minutes->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(form.Edit2->text(), QStringLiteral("2"));
+    QCOMPARE(minutes->valueInterface()->currentValue().toInt(), 2);
 }
 
 void ScreenWindowTest::opensShowingTheFieldsTotal() {
