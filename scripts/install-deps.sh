@@ -16,8 +16,14 @@ PACKAGES=(
   libx11-dev libxdamage-dev
   # headless windows, screenshots and desktop automation (the end-to-end tests are Python)
   xvfb xauth x11-utils imagemagick xdotool openbox python3
+  # the screen reader checks: the D-Bus and AT-SPI buses, the registry, pyatspi, Orca
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
   # fonts with Chinese glyphs (the digits use a bold Hei face)
   fonts-wqy-zenhei fonts-wqy-microhei
+  # Qt's own texts (editing menus, box buttons) in Chinese
+  qt6-translations-l10n
+  # a headless Wayland session with XWayland, and Qt's Wayland platform
+  weston xwayland qt6-wayland
   # the sound generator
   sox libsox-fmt-mp3 lame
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
