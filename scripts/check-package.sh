@@ -32,12 +32,11 @@ if [ "${1:-}" = --start-commands ]; then
 
   # The visible windows a process made (by _NET_WM_PID).
   windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
-  # Its error boxes: dialogs, titled with the program's name.
+  # Its boxes: dialogs (the main window carries the same title).
   boxes_of() {
     local w
     for w in $(windows_of "$1"); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
-         [ "$(xdotool getwindowname "$w")" = "$2" ]; then
+      if xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
         echo "$w"
       fi
     done
@@ -61,7 +60,7 @@ if [ "${1:-}" = --start-commands ]; then
       sleep 0.2
     done
   }
-  has_box() { [ -n "$(boxes_of "$pid" "$name")" ]; }
+  has_box() { [ -n "$(boxes_of "$pid")" ]; }
   shows_something() { ! alive || has_box || [ -n "$(main_window_of "$pid" "$size")" ]; }
   stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
   said() { sed 's/^/  | /' "$log" >&2; }
@@ -82,7 +81,7 @@ if [ "${1:-}" = --start-commands ]; then
     fi
     sleep 2 # a box may follow the window
     if has_box; then
-      fail "$name started from $here shows an error box: $(xdotool getwindowname "$(boxes_of "$pid" "$name" | head -n 1)")"
+      fail "$name started from $here shows an error box: $(xdotool getwindowname "$(boxes_of "$pid" | head -n 1)")"
       stop; said; continue
     fi
     window=$(main_window_of "$pid" "$size")
