@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "accessibility.h"
+#include "application.h"
 #include "contact.h"
 #include "context_menu.h"
 #include "fields.h"
@@ -78,7 +80,8 @@ TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::buildLayout() {
-    setWindowTitle(QStringLiteral("Form1"));
+    // Task switchers and window lists name the window by its title.
+    setWindowTitle(ui::ProgramTitle());
     setAccessibleName(QStringLiteral("剩余时间"));
     setFixedSize(202, 120);
     setFont(ui::PlainFont(11));
@@ -112,6 +115,8 @@ void TForm1::buildLayout() {
     Image2->setJpegFile(QStringLiteral(":/horavel/desk_banner.jpg"));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->setAccessibleName(QStringLiteral("时间到"));
+    // A screen reader says "时间到" when the banner appears at the end of a run.
+    ui::ExposeAsNotification(Image2);
     Image2->setVisible(false);
     ui::Bind(Image2, &ui::Picture::clicked, this, &TForm1::N8Click);
 

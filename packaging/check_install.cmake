@@ -1,15 +1,19 @@
 # cmake -DBUILD_DIR=... -DCONFIG=... -DCOMPONENT=... -DSTAGE=... -DPREFIX=...
-#       -DDATADIR=... -DAPP_IDS=a,b [-DAPPSTREAMCLI=...] -P check_install.cmake
+#       -DDATADIR=... -DAPP_IDS=a,b -DICON_SIZES=16,32,... [-DAPPSTREAMCLI=...]
+#       -P check_install.cmake
 #
 # Installs COMPONENT of BUILD_DIR under STAGE (as DESTDIR) and checks that the
-# desktop entries point at what was installed.
-foreach(var BUILD_DIR COMPONENT STAGE PREFIX DATADIR APP_IDS)
+# desktop entries point at what was installed: each entry's command is a
+# launcher that changes to the folder holding the sounds and starts an
+# installed program, which has a manual page.
+foreach(var BUILD_DIR COMPONENT STAGE PREFIX DATADIR APP_IDS ICON_SIZES)
     if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
         message(FATAL_ERROR "check_install.cmake: ${var} is not set")
     endif()
 endforeach()
 
 string(REPLACE "," ";" APP_IDS "${APP_IDS}")
+string(REPLACE "," ";" ICON_SIZES "${ICON_SIZES}")
 file(REMOVE_RECURSE ${STAGE})
 set(ENV{DESTDIR} ${STAGE})
 set(config_args "")
@@ -74,20 +78,58 @@ foreach(id IN LISTS APP_IDS)
         endif()
     endforeach()
 
-    desktop_value(${desktop} Path path)
-    foreach(sound WAV/Sound.mp3 WAV/Ding.wav)
-        if(path STREQUAL "" OR NOT EXISTS ${STAGE}${path}/${sound})
-            fail("${id}: Path=${path} does not hold ${sound}")
+    # The command is a launcher: `cd "<folder>"` then `exec "<program>"`.
+    desktop_value(${desktop} Exec command)
+    string(REGEX REPLACE " .*" "" command "${command}")
+    if(EXISTS ${STAGE}${command} AND NOT IS_DIRECTORY ${STAGE}${command})
+        file(READ ${STAGE}${command} launcher)
+        get_filename_component(name ${command} NAME)
+        if(NOT launcher MATCHES "^#!/bin/sh\n")
+            fail("${id}: ${command} is not a shell launcher")
         endif()
-    endforeach()
+        if(launcher MATCHES "\ncd \"([^\"]+)\" \\|\\| exit 1\n")
+            set(folder ${CMAKE_MATCH_1})
+            foreach(sound WAV/Sound.mp3 WAV/Ding.wav)
+                if(NOT EXISTS ${STAGE}${folder}/${sound})
+                    fail("${id}: ${command} starts ${name} in ${folder}, which does not hold ${sound}")
+                endif()
+            endforeach()
+        else()
+            fail("${id}: ${command} does not change to the sounds' folder")
+        endif()
+        if(launcher MATCHES "\nexec \"([^\"]+)\" \"\\$@\"\n")
+            set(program ${CMAKE_MATCH_1})
+            set(head "")
+            if(EXISTS ${STAGE}${program} AND NOT IS_DIRECTORY ${STAGE}${program})
+                file(READ ${STAGE}${program} head LIMIT 4 HEX)
+            endif()
+            if(NOT head STREQUAL "7f454c46")
+                fail("${id}: ${command} starts ${program}, which is not an installed program")
+            endif()
+        else()
+            fail("${id}: ${command} does not exec a program")
+        endif()
+        if(NOT EXISTS ${data}/man/man1/${name}.1.gz OR NOT EXISTS ${data}/man/zh_CN/man1/${name}.1.gz)
+            fail("${id}: ${name} has no manual page in English and Chinese")
+        endif()
+    endif()
 
     desktop_value(${desktop} Icon icon)
-    foreach(size 32 48 64 96 128)
+    foreach(size IN LISTS ICON_SIZES)
         set(png ${data}/icons/hicolor/${size}x${size}/apps/${icon}.png)
         if(icon STREQUAL "" OR NOT EXISTS ${png})
             fail("${id}: Icon=${icon} has no ${size}x${size} image")
         endif()
     endforeach()
+    if(NOT EXISTS ${data}/icons/hicolor/scalable/apps/${icon}.svg)
+        fail("${id}: Icon=${icon} has no scalable image")
+    endif()
+endforeach()
+
+foreach(doc copyright changelog.gz)
+    if(NOT EXISTS ${data}/doc/horavel/${doc})
+        fail("no ${DATADIR}/doc/horavel/${doc}")
+    endif()
 endforeach()
 
 if(failures)

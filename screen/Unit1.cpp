@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "application.h"
 #include "contact.h"
 #include "context_menu.h"
 #include "fields.h"
@@ -137,7 +138,8 @@ TForm1::TForm1(QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::buildLayout() {
-    setWindowTitle(QStringLiteral("Form1"));
+    // Task switchers and window lists name the window by its title.
+    setWindowTitle(ui::ProgramTitle());
     setAccessibleName(QStringLiteral("剩余时间"));
     setGeometry(NormalBounds);
     setFont(ui::PlainFont(11));
@@ -230,9 +232,9 @@ void TForm1::Timer2Timer(QObject*) {
 
 void TForm1::N1Click(QObject*) {
     const std::int32_t total = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
-    // A count past 99:59:59 has no digits to show; it is refused before
-    // anything changes.
-    if (total > TimerCore::MaxShownSeconds)
+    // A negative count or one past 99:59:59 has no digits to show; it is
+    // refused before anything changes, so a running count goes on.
+    if (total < 0 || total > TimerCore::MaxShownSeconds)
         throw EConvertError("'" + JoinedText(total) + "' is not a valid time");
     Core.RemainingSeconds = total;
     Core.ShowRemaining();

@@ -10,6 +10,9 @@ int main(int argc, char* argv[]) {
 
     TForm1 Form1;
     Form1.showMaximized();
+    // Without a window manager nobody gives the new window the keyboard, and
+    // its shortcuts would stay deaf until the first click.
+    Form1.activateWindow();
     app.exec();
     return 0;
 }

@@ -8,21 +8,31 @@ PACKAGES=(
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev
+  # the artwork generator's SVG icon (tools/) and its test; not the programs
+  qt6-svg-dev
   # tests and fuzzing, and the check of the Windows resource script
   googletest libgtest-dev clang libclang-rt-14-dev binutils-mingw-w64-x86-64
   # the benchmark's window watcher (bench/)
   libx11-dev libxdamage-dev
   # headless windows, screenshots and desktop automation (the end-to-end tests are Python)
   xvfb xauth x11-utils imagemagick xdotool openbox python3
+  # the screen reader checks: the D-Bus and AT-SPI buses, the registry, pyatspi, Orca
+  dbus-daemon dbus-bin at-spi2-core python3-pyatspi orca
   # fonts with Chinese glyphs (the digits use a bold Hei face)
   fonts-wqy-zenhei fonts-wqy-microhei
+  # Qt's own texts (editing menus, box buttons) in Chinese
+  qt6-translations-l10n
+  # a headless Wayland session with XWayland, and Qt's Wayland platform
+  weston xwayland qt6-wayland
   # the sound generator
   sox libsox-fmt-mp3 lame
   # a real sound server for the end-to-end sound test (PipeWire with its
   # PulseAudio layer, on a D-Bus session of its own)
-  pipewire pipewire-pulse wireplumber pulseaudio-utils dbus
+  pipewire pipewire-pulse wireplumber pulseaudio-utils
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
   desktop-file-utils appstream dpkg-dev
+  # Debian's package checker (scripts/check-package.sh)
+  lintian
 )
 
 missing=()

@@ -43,3 +43,5 @@ shoot() {
 
 shoot horavel_desk 640x400 docs/desk.png
 shoot horavel_screen 1024x768 docs/screen.png
+# A 1920 x 1080 screen filled by Qt's scale factor (1080 / 768 is about 1.4).
+QT_SCALE_FACTOR=1.4 shoot horavel_screen 1920x1080 docs/screen-1920x1080.png

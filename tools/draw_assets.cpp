@@ -1,11 +1,13 @@
 // Draws Horavel's pictures and icon: the two window backgrounds, the "time is
-// up" banner and the clock icon at every size, plus the Windows .ico bundle.
+// up" banner and the clock icon at every size, as a scalable SVG and as the
+// Windows .ico bundle.
 //
 //   QT_QPA_PLATFORM=offscreen draw_assets <assets directory>
 //
 // Everything is deterministic: the wood and cloth textures come from seeded
 // hash noise, so running the tool twice writes identical files.
 
+#include <QBuffer>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -17,7 +19,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QRegularExpression>
 #include <QString>
+#include <QSvgGenerator>
 
 #include <algorithm>
 #include <array>
@@ -696,11 +700,11 @@ QImage DrawScreenBackground() {
 // ---------------------------------------------------------------------------
 // The icon: a purple rounded square with a white clock face showing three.
 
-QImage DrawIcon(int size) {
+// Paints the icon `size` pixels square. Bitmaps take the numerals from hinted
+// glyph images, crisp at their pixel size; `outlines` draws them as filled
+// glyph outlines instead, so that a vector output scales.
+void PaintIcon(QPainter& p, int size, bool outlines) {
     const double s = size;
-    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
-    img.fill(Qt::transparent);
-    QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
@@ -749,6 +753,12 @@ QImage DrawIcon(int size) {
             const double a = h * std::numbers::pi / 6.0;
             const QPointF at = c + QPointF(ring * std::sin(a), -ring * std::cos(a));
             const QString text = QString::number(h);
+            if (outlines) {
+                QPainterPath glyph;
+                glyph.addText(0, 0, font, text);
+                p.fillPath(glyph.translated(at - glyph.boundingRect().center()), ink);
+                continue;
+            }
             const Ink glyph = RenderInk(text, font);
             const QPointF topLeft = at - QPointF(glyph.box.width() / 2.0, glyph.box.height() / 2.0);
             const int dx = static_cast<int>(std::lround(topLeft.x())) - glyph.box.left();
@@ -768,6 +778,8 @@ QImage DrawIcon(int size) {
             const bool quarter = h % 3 == 0;
             const double outerR = std::round(R * 0.84);
             const double innerR = std::round(quarter ? R * 0.58 : R * 0.70);
+            if (!quarter && size < 20)
+                continue; // a one-pixel tick there is only noise
             const QPointF d(std::sin(a), -std::cos(a));
             p.setPen(QPen(quarter ? ink : QColor(120, 108, 150),
                           quarter ? 2.0 : (size >= 48 ? 1.5 : 1.2), Qt::SolidLine, Qt::FlatCap));
@@ -779,8 +791,9 @@ QImage DrawIcon(int size) {
 
     // Hands: the minute hand up to twelve, the hour hand out to three.
     // Even widths about the whole-pixel centre keep the edges crisp.
-    const double minuteW = size >= 96 ? 4.0 : 2.0;
-    const double hourW = size >= 96 ? 6.0 : (size >= 48 ? 4.0 : 2.0);
+    const double heavy = std::max(1.0, std::floor(s / 128.0));
+    const double minuteW = (size >= 96 ? 4.0 : 2.0) * heavy;
+    const double hourW = (size >= 96 ? 6.0 : (size >= 48 ? 4.0 : 2.0)) * heavy;
     const bool tiny = size <= 48;
     p.setPen(QPen(ink, minuteW, Qt::SolidLine, tiny ? Qt::FlatCap : Qt::RoundCap));
     p.drawLine(c, c + QPointF(0, -std::round(R * (tiny ? 0.80 : 0.50))));
@@ -788,14 +801,52 @@ QImage DrawIcon(int size) {
     p.drawLine(c, c + QPointF(std::round(R * (tiny ? 0.62 : 0.40)), 0));
 
     // Red centre.
-    const double dot = std::max(1.6, s * 0.045);
+    // Below 32 pixels a fixed dot would hide the hands' roots.
+    const double dot = size < 32 ? s / 16.0 : std::max(1.6, s * 0.045);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(150, 20, 20));
     p.drawEllipse(c, dot + std::max(0.5, s / 128.0), dot + std::max(0.5, s / 128.0));
     p.setBrush(QColor(232, 48, 40));
     p.drawEllipse(c, dot, dot);
+}
+
+QImage DrawIcon(int size) {
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    PaintIcon(p, size, false);
     p.end();
     return img.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The scalable icon: the largest bitmap's drawing, in SVG.
+bool WriteSvgIcon(int size, const QString& path) {
+    QBuffer svg;
+    QSvgGenerator generator;
+    generator.setOutputDevice(&svg);
+    generator.setSize(QSize(size, size));
+    generator.setViewBox(QRect(0, 0, size, size));
+    generator.setResolution(96);
+    generator.setTitle(QStringLiteral("Horavel"));
+    generator.setDescription(QStringLiteral("A white clock face on a purple rounded square"));
+    QPainter p;
+    if (!p.begin(&generator)) {
+        std::fprintf(stderr, "cannot draw %s\n", qPrintable(path));
+        return false;
+    }
+    PaintIcon(p, size, true);
+    p.end();
+    // The generator gives the size in millimetres; icon themes expect pixels.
+    QString text = QString::fromUtf8(svg.data());
+    text.replace(QRegularExpression(QStringLiteral(R"(width="[0-9.]+mm" height="[0-9.]+mm")")),
+                 QStringLiteral(R"(width="%1" height="%1")").arg(size));
+    const QByteArray bytes = text.toUtf8();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -821,15 +872,20 @@ int main(int argc, char** argv) {
     ok = WriteJpeg(DrawScreenBackground(), out.filePath(QStringLiteral("screen_background.jpg"))) &&
          ok;
 
+    // Every size a desktop's icon theme asks for; the programs' own icon (and
+    // the .ico) holds the five from 32 to 128.
     std::vector<QImage> icons;
-    for (int size : {128, 96, 64, 48, 32}) {
-        icons.push_back(DrawIcon(size));
+    for (int size : {256, 128, 96, 64, 48, 32, 24, 22, 16}) {
+        const QImage icon = DrawIcon(size);
         const QString name = QStringLiteral("icons/horavel_%1.png").arg(size);
-        if (!icons.back().save(out.filePath(name), "PNG")) {
+        if (!icon.save(out.filePath(name), "PNG")) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
             ok = false;
         }
+        if (size >= 32 && size <= 128)
+            icons.push_back(icon);
     }
     ok = WriteIco(icons, out.filePath(QStringLiteral("horavel.ico"))) && ok;
+    ok = WriteSvgIcon(256, out.filePath(QStringLiteral("icons/horavel.svg"))) && ok;
     return ok ? 0 : 1;
 }

@@ -9,4 +9,4 @@ build=${1:-$root/build-art}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target draw_assets -j2
 QT_QPA_PLATFORM=offscreen "$build/draw_assets" "$root/assets"
-ls -l "$root/assets"/*.jpg "$root/assets/horavel.ico" "$root/assets/icons"/*.png
+ls -l "$root/assets"/*.jpg "$root/assets/horavel.ico" "$root/assets/icons"/*

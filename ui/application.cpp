@@ -3,12 +3,25 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 namespace horavel::ui {
 namespace {
 QString& TitleStore() {
     static QString title;
     return title;
+}
+
+// Qt's translations come from the system (Debian's qt6-translations-l10n);
+// without them Qt's texts stay English and the program works as before.
+void LoadQtTranslations(QApplication& app) {
+    auto* translator = new QTranslator(&app);
+    if (translator->load(QStringLiteral("qtbase_zh_CN"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 } // namespace
 
@@ -38,6 +51,8 @@ void InitApplication(QApplication& app, const QString& version, const QString& d
     for (const int size : {32, 48, 64, 96, 128})
         icon.addFile(QStringLiteral(":/horavel/icons/horavel_%1.png").arg(size), QSize(size, size));
     app.setWindowIcon(icon);
+
+    LoadQtTranslations(app);
 }
 
 } // namespace horavel::ui

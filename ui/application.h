@@ -16,7 +16,8 @@ QString TitleFromExecutable(const QString& path);
 QString ProgramTitle();
 
 // Sets the title, the icon and the metadata: the version, the maker and the
-// desktop entry the windows belong to.
+// desktop entry the windows belong to. Qt's own texts (the fields' editing
+// menu, the boxes' buttons) are Simplified Chinese, whatever the user's locale.
 void InitApplication(QApplication& app, const QString& version,
                      const QString& desktopEntry = QString());
 

@@ -22,6 +22,9 @@ void Present(MessageKind kind, const QString& text) {
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
                     ProgramTitle(), text, QMessageBox::Ok, owner);
+    // A message may quote a field's text: it is shown exactly as it was read,
+    // tags and all.
+    box.setTextFormat(Qt::PlainText);
     // The desk window stays on top; a box below it would be lost.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();

@@ -1,5 +1,8 @@
 #include "spin_button.h"
 
+#include "accessibility.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +17,7 @@ constexpr int RepeatIntervalMs = 80;
 } // namespace
 
 SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
+    InstallAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     connect(&repeat_, &QTimer::timeout, this, &SpinButton::repeat);
@@ -31,6 +35,7 @@ void SpinButton::setPosition(int position) {
         return;
     position_ = position;
     writeField();
+    announcePosition();
     emit positionChanged(position_);
 }
 
@@ -44,21 +49,33 @@ void SpinButton::setAssociate(QLineEdit* field) {
     }
 }
 
-void SpinButton::stepBy(int steps) {
+int SpinButton::value() const {
     if (field_) {
         bool ok = false;
         const int typed = field_->text().toInt(&ok, 10);
         if (ok && typed >= minimum_ && typed <= maximum_)
-            position_ = typed;
+            return typed;
     }
+    return position_;
+}
+
+void SpinButton::stepBy(int steps) {
+    position_ = value();
     // 64-bit so that a large step never overflows past the clamp.
     const long long wanted = static_cast<long long>(position_) + steps;
     const int next = static_cast<int>(std::clamp<long long>(wanted, minimum_, maximum_));
     const bool changed = next != position_;
     position_ = next;
     writeField();
-    if (changed)
+    if (changed) {
+        announcePosition();
         emit positionChanged(position_);
+    }
+}
+
+void SpinButton::announcePosition() {
+    QAccessibleValueChangeEvent event(this, position_);
+    QAccessible::updateAccessibility(&event);
 }
 
 void SpinButton::writeField() {

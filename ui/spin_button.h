@@ -26,6 +26,10 @@ public:
     void setAssociate(QLineEdit* field);
     QLineEdit* associate() const { return field_; }
 
+    // The value the arrows step from: the field's number when it is one
+    // within the range, the spin button's own position otherwise.
+    int value() const;
+
     // Steps from the field's value when it is a number within the range, and
     // from the spin button's own position otherwise; rewrites the field.
     void stepBy(int steps);
@@ -44,6 +48,7 @@ private:
     Arrow arrowAt(const QPoint& point) const;
     void repeat();
     void writeField();
+    void announcePosition();
 
     int minimum_ = 0;
     int maximum_ = 100;

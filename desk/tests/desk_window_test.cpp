@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtTest>
 
 namespace ui = horavel::ui;
@@ -68,7 +69,10 @@ private slots:
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(form.windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(form.windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+        // The desktop names the window after the program, as the boxes are titled.
+        QCOMPARE(form.windowHandle()->title(), ui::ProgramTitle());
+        QCOMPARE(ui::ProgramTitle(),
+                 ui::TitleFromExecutable(QCoreApplication::applicationFilePath()));
         // Nothing on the window takes the focus when it opens.
         QVERIFY(form.focusWidget() == nullptr || form.focusWidget() == &form);
     }
@@ -201,9 +205,28 @@ private slots:
         }
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
         QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:05"));
+        QAccessibleInterface* seconds = QAccessible::queryAccessibleInterface(form.Label1);
+        QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 5"));
         form.N1Click(form.N1);
         emit form.Timer1->timeout();
         QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:04"));
+        QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 4"));
+
+        // The banner is a notification, announced when it appears.
+        QAccessibleInterface* banner = QAccessible::queryAccessibleInterface(form.Image2);
+        QCOMPARE(banner->role(), QAccessible::Notification);
+        QCOMPARE(banner->text(QAccessible::Name), QStringLiteral("时间到"));
+        QVERIFY(banner->state().invisible);
+
+        // The hidden spin buttons take no input until time setting shows them.
+        QAccessibleInterface* hours = QAccessible::queryAccessibleInterface(form.UpDown3);
+        QCOMPARE(hours->role(), QAccessible::SpinBox);
+        QCOMPARE(hours->valueInterface()->maximumValue().toInt(), 24);
+        hours->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(form.Edit3->text(), QStringLiteral("0"));
+        form.N4Click(form.N4);
+        hours->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        QCOMPARE(form.Edit3->text(), QStringLiteral("1"));
     }
 
     void leftPressOnThePictureDragsTheWindow() {

@@ -47,7 +47,7 @@ private slots:
     void startCountsFromTheFieldsAsTyped();
     void failedStartChangesNothingShown_data();
     void failedStartChangesNothingShown();
-    void negativeCountLeavesTheTickOn();
+    void negativeTotalLeavesTheRunGoing();
     void tickCountsDownToZeroAndNoFurther();
     void stopKeepsTheCountAndStartBeginsAgainFromTheFields();
     void watcherStopsTheTickOnlyAtZero_data();
@@ -142,8 +142,10 @@ void ScreenCommandsTest::failedStartChangesNothingShown_data() {
         {"100 hours", "100", "0", "0", "'100:0:0' is not a valid time.", 58},
         {"one second past 99:59:59", "99", "59", "60", "'100:0:0' is not a valid time.", 58},
         {"past the 32-bit range", "600000", "0", "0", "'600000:0:0' is not a valid time.", 58},
-        // A negative total is kept as the count but cannot be shown.
-        {"negative total", "0", "0", "-5", "'0:0:-5' is not a valid time.", -5},
+        // A negative total has no digits either: refused before it is stored.
+        {"negative total", "0", "0", "-5", "'0:0:-5' is not a valid time.", 58},
+        {"negative hours", "-1", "0", "0", "'-1:0:0' is not a valid time.", 58},
+        {"one second below zero", "0", "1", "-61", "'0:0:-1' is not a valid time.", 58},
     };
     for (const Case& c : cases) {
         for (const bool running : {true, false}) {
@@ -183,20 +185,23 @@ void ScreenCommandsTest::failedStartChangesNothingShown() {
     QVERIFY(form.Timer2->isEnabled());
 }
 
-void ScreenCommandsTest::negativeCountLeavesTheTickOn() {
+void ScreenCommandsTest::negativeTotalLeavesTheRunGoing() {
     BoxRecorder recorder;
     TForm1 form;
     form.N1->trigger();
+    emit form.Timer1->timeout();
     SetFields(form, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("-5"));
     form.N1->trigger();
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
-    QCOMPARE(form.Core.RemainingSeconds, -5);
+    QCOMPARE(recorder.boxes[0].text, QStringLiteral("'0:0:-5' is not a valid time."));
+    QCOMPARE(form.Core.RemainingSeconds, 59);
 
+    // The display goes on counting instead of standing still.
     emit form.Timer2->timeout();
     QVERIFY(form.Timer1->isEnabled());
     emit form.Timer1->timeout();
-    QCOMPARE(form.Core.RemainingSeconds, -5);
-    QCOMPARE(Digits(form), QStringLiteral("000100"));
+    QCOMPARE(form.Core.RemainingSeconds, 58);
+    QCOMPARE(Digits(form), QStringLiteral("000058"));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.boxes.size(), std::size_t(1));
 }
@@ -345,6 +350,7 @@ void ScreenCommandsTest::customiseShowsTheContactWhileTheCountGoesOn() {
     QMessageBox::Icon icon = QMessageBox::Critical;
     QList<QAbstractButton*> buttons;
     QMessageBox::StandardButton button = QMessageBox::NoButton;
+    QString buttonText;
     int countAtClose = -1;
     QString digitsAtClose;
     QTimer closer;
@@ -362,6 +368,7 @@ void ScreenCommandsTest::customiseShowsTheContactWhileTheCountGoesOn() {
             icon = box->icon();
             buttons = box->buttons();
             button = box->standardButton(buttons.value(0));
+            buttonText = buttons.value(0)->text();
             box->done(QMessageBox::Ok);
         }
     });
@@ -374,6 +381,7 @@ void ScreenCommandsTest::customiseShowsTheContactWhileTheCountGoesOn() {
     QCOMPARE(icon, QMessageBox::NoIcon);
     QCOMPARE(buttons.size(), 1);
     QCOMPARE(button, QMessageBox::Ok);
+    QCOMPARE(buttonText, QStringLiteral("确定"));
     QVERIFY2(countAtClose <= countAtOpen - 1,
              qPrintable(QStringLiteral("%1 -> %2").arg(countAtOpen).arg(countAtClose)));
     QCOMPARE(digitsAtClose, MinutesAndSeconds(countAtClose));

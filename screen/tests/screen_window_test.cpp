@@ -110,9 +110,22 @@ void ScreenWindowTest::everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText()
     }
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&form);
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:01:00"));
+    QAccessibleInterface* seconds = QAccessible::queryAccessibleInterface(form.Label1);
+    QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 0"));
     form.N1Click(form.N1);
     emit form.Timer1->timeout();
     QCOMPARE(window->text(QAccessible::Description), QStringLiteral("00:00:59"));
+    QCOMPARE(seconds->text(QAccessible::Name), QStringLiteral("秒个位 9"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(form.Label3)->text(QAccessible::Name),
+             QStringLiteral("分钟个位 0"));
+
+    // The always-visible spin buttons step their fields for a screen reader.
+    QAccessibleInterface* minutes = QAccessible::queryAccessibleInterface(form.UpDown2);
+    QCOMPARE(minutes->role(), QAccessible::SpinBox);
+    QCOMPARE(minutes->valueInterface()->maximumValue().toInt(), 59);
+    minutes->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+    QCOMPARE(form.Edit2->text(), QStringLiteral("2"));
+    QCOMPARE(minutes->valueInterface()->currentValue().toInt(), 2);
 }
 
 void ScreenWindowTest::opensShowingTheFieldsTotal() {
@@ -135,7 +148,9 @@ void ScreenWindowTest::opensShowingTheFieldsTotal() {
     QVERIFY(form.Timer2->isEnabled());
     QCOMPARE(form.Timer2->interval(), 250);
 
-    QCOMPARE(form.windowTitle(), QStringLiteral("Form1"));
+    // The desktop names the window after the program, as the boxes are titled.
+    QCOMPARE(form.windowHandle()->title(), ui::ProgramTitle());
+    QCOMPARE(ui::ProgramTitle(), ui::TitleFromExecutable(QCoreApplication::applicationFilePath()));
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     QVERIFY(recorder.boxes.empty());
 }
@@ -499,10 +514,10 @@ void ScreenWindowTest::rightClickInAFieldOpensItsEditingMenu() {
     QVERIFY(menu);
     QVERIFY(menu != form.PopupMenu1);
     QVERIFY(!form.PopupMenu1->isVisible());
-    // The field's own menu: the standard editing commands.
+    // The field's own menu: the standard editing commands, in Chinese.
     const QList<QAction*> actions = menu->actions();
     QVERIFY(std::any_of(actions.begin(), actions.end(), [](const QAction* action) {
-        return action->text().startsWith(QLatin1String("&Paste"));
+        return action->text().startsWith(QStringLiteral("粘贴(&P)"));
     }));
     menu->close();
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);

@@ -1,7 +1,7 @@
 """horavel_desk seen from outside: its small frameless on-top window, the
-digits, counting from the keys and the context menu, dragging, the banner at
-the end of a run, start-up without its reminder sound, and its digits at
-several display scales.
+digits, counting from the keys and the context menu, the keyboard at hand
+from the start, dragging, the banner at the end of a run, start-up without
+its reminder sound, and its digits at several display scales.
 
     python3 desk_e2e.py CASE ARGS...   (see the CASES table at the end)
 
@@ -25,6 +25,7 @@ PROGRAM = os.environ.get("HORAVEL_DESK", "horavel_desk")
 SCREEN_PROGRAM = os.environ.get("HORAVEL_SCREEN")
 ARTIFACTS = os.environ.get("HORAVEL_E2E_ARTIFACTS")
 
+TITLE = "horavel_desk"
 SIZE = (202, 120)
 # In the window's own pixels: the six digit boxes (hours, minutes, seconds),
 # the banner, the spin buttons of minutes and seconds, the picture.
@@ -56,13 +57,20 @@ class Desk:
         if wait:
             self.wait_window()
 
+    def is_main(self, w):
+        return (w["title"] == TITLE and not w["override"] and
+                not self.session.is_dialog(w["id"]))
+
     def wait_window(self):
-        self.window = self.session.wait_window(
-            self.proc, "the desk window", lambda w: w["title"] == "Form1" and not w["override"])
+        self.window = self.session.wait_window(self.proc, "the desk window", self.is_main)
         return self.window
 
+    def wait_box(self, what):
+        return self.session.wait_window(
+            self.proc, what, lambda w: not w["override"] and self.session.is_dialog(w["id"]))
+
     def refresh(self):
-        found = [w for w in self.session.windows_of(self.proc) if w["title"] == "Form1"]
+        found = [w for w in self.session.windows_of(self.proc) if self.is_main(w)]
         check(len(found) == 1, f"expected one desk window, found {found}")
         self.window = found[0]
         return self.window
@@ -112,6 +120,7 @@ def case_window(wm):
         check((w["x"], w["y"]) == (859, 480), f"window is at {w['x']},{w['y']}, not 859,480")
         state = session.prop(w["id"], "_NET_WM_STATE")
         check("_NET_WM_STATE_ABOVE" in state, f"window does not ask to stay on top: {state}")
+        session.check_titled(w["id"], TITLE)
         if openbox:
             extents = session.prop(w["id"], "_NET_FRAME_EXTENTS")
             check(extents.endswith("= 0, 0, 0, 0"), f"the window manager framed it: {extents}")
@@ -136,7 +145,7 @@ def case_window(wm):
             other = session.spawn([SCREEN_PROGRAM], "horavel_screen",
                                   cwd=os.path.dirname(SCREEN_PROGRAM))
             session.wait_window(other, "the screen program's window",
-                                lambda win: win["title"] == "Form1" and win["w"] == 1920)
+                                lambda win: win["title"] == "horavel_screen" and win["w"] == 1920)
             session.click(1500, 900)
             time.sleep(1.0)
             covered = session.screenshot("another-window-in-front")
@@ -208,6 +217,26 @@ def case_commands(wm):
         desk.quit()
 
 
+def case_keys_at_start(wm):
+    """The window has the keyboard as soon as it opens: Ctrl+P counts with no
+    click, the pointer away from the window."""
+    with Session(1920, 1080, wm == "openbox", f"desk-keys-at-start-{wm}", ARTIFACTS) as session:
+        desk = Desk(session)
+        shot = wait_digits_drawn(session, desk)
+        # Without a window manager, X would otherwise send the keys to the
+        # window under the pointer.
+        session.move(5, 5)
+        seconds = desk.rect(SECONDS_UNITS)
+        focused = session.focused_window()
+        session.key("ctrl+p")
+        try:
+            wait_counting(session, seconds, shot.region(seconds), "counting after Ctrl+P")
+        except Failure:
+            raise Failure(f"Ctrl+P right after start-up did not count; the keyboard focus was "
+                          f"on {focused}, the window is {desk.window['id']}") from None
+        desk.quit()
+
+
 def case_drag(wm):
     """A left drag on the picture moves the window by as much."""
     with Session(1920, 1080, wm == "openbox", f"desk-drag-{wm}", ARTIFACTS) as session:
@@ -217,6 +246,18 @@ def case_drag(wm):
         x, y = desk.at(*PLAIN_SPOT)
         session.move(x, y)
         session.x(["xdotool", "mousedown", "1"])
+        # A window manager moves the window from where the program last saw
+        # the pointer; on a busy machine that can already be past the press.
+        # Nudging the pointer a pixel or two until the window follows keeps
+        # what can be lost that small.
+        nudges = [(x + 2, y + 1), (x + 3, y + 2)]
+
+        def following():
+            following.count += 1
+            session.x(["xdotool", "mousemove", *map(str, nudges[following.count % 2])])
+            return desk.refresh()["x"] != start[0]
+        following.count = 0
+        wait_for(following, "the window to start following the pointer", interval=0.2)
         for step in range(1, 11):
             session.x(["xdotool", "mousemove", str(x + 10 * step), str(y + 5 * step)])
             time.sleep(0.05)
@@ -299,11 +340,9 @@ def case_missing_sound(wm):
         folder = tempfile.mkdtemp(prefix="horavel-nowav-")
         try:
             desk = Desk(session, cwd=folder, wait=False)
-            box = session.wait_window(desk.proc, "the error box",
-                                      lambda w: not w["override"] and w["title"] != "Form1",
-                                      START_DEADLINE)
-            check(box["title"] == "horavel_desk", f"the box is titled {box['title']!r}")
-            check(all(w["title"] != "Form1" for w in session.windows_of(desk.proc)),
+            box = desk.wait_box("the error box")
+            check(box["title"] == TITLE, f"the box is titled {box['title']!r}")
+            check(not any(desk.is_main(w) for w in session.windows_of(desk.proc)),
                   "the main window is shown before the error box is closed")
             area = (box["x"], box["y"], box["w"], box["h"])
             shot = wait_shot(session, lambda s: s.count(area, is_dark) > 30,
@@ -317,6 +356,14 @@ def case_missing_sound(wm):
             shot = wait_digits_drawn(session, desk)
             session.screenshot("after-error-box")
             check_reads_zero(desk.glyphs(shot), zero, "after start-up without the sound")
+            # The window has the keyboard, with no click: Ctrl+P reaches Start,
+            # which cannot open the sound and says so.
+            session.move(5, 5)
+            session.key("ctrl+p")
+            box = desk.wait_box("the error box of Start, after Ctrl+P with no click")
+            session.key("Return")
+            wait_for(lambda: all(w["id"] != box["id"] for w in session.windows_of(desk.proc)),
+                     "the box to close on Return")
             desk.quit()
         finally:
             shutil.rmtree(folder, ignore_errors=True)
@@ -340,7 +387,8 @@ def case_scaling(factor, size):
         desk.quit()
 
 
-CASES = {"window": case_window, "commands": case_commands, "drag": case_drag,
+CASES = {"window": case_window, "commands": case_commands, "keys_at_start": case_keys_at_start,
+         "drag": case_drag,
          "banner": case_banner, "missing_sound": case_missing_sound, "scaling": case_scaling}
 
 if __name__ == "__main__":

@@ -400,6 +400,16 @@ class Session:
     def prop(self, wid, name):
         return self.x(["xprop", "-id", str(wid), name], check_rc=False).strip()
 
+    def is_dialog(self, wid):
+        """A box rather than a main window: both carry the program's title."""
+        return "_NET_WM_WINDOW_TYPE_DIALOG" in self.prop(wid, "_NET_WM_WINDOW_TYPE")
+
+    def check_titled(self, wid, title):
+        """The title that task switchers and window lists show."""
+        for name in ("_NET_WM_NAME", "WM_NAME"):
+            value = self.prop(wid, name)
+            check(value.endswith(f'= "{title}"'), f"the window's {name} is not {title!r}: {value}")
+
     def wait_window(self, proc, what, match, timeout=START_DEADLINE):
         def probe():
             check(proc.poll() is None,

@@ -17,6 +17,7 @@ from horavel_e2e import (Session, changed_pixels, check, check_still, is_dark, i
 from tile_checks import check_digits_on_tiles
 
 PROGRAM = os.environ.get("HORAVEL_SCREEN", "horavel_screen")
+TITLE = "horavel_screen"
 ARTIFACTS = os.environ.get("HORAVEL_E2E_ARTIFACTS")
 
 # Where the window puts things, in its own (unscaled) pixels.
@@ -28,11 +29,15 @@ MINUTES_FIELD = (474, 48, 63, 37)
 PLAIN_SPOT = (600, 200)
 
 
+def main_window(session):
+    return lambda w: (w["title"] == TITLE and not w["override"] and
+                      not session.is_dialog(w["id"]))
+
+
 def start(session, extra_env=None):
     proc = session.spawn([PROGRAM], "horavel_screen", cwd=os.path.dirname(PROGRAM) or None,
                          extra_env=extra_env)
-    window = session.wait_window(proc, "the main window",
-                                 lambda w: w["title"] == "Form1" and not w["override"])
+    window = session.wait_window(proc, "the main window", main_window(session))
     return proc, window
 
 
@@ -40,7 +45,7 @@ def wait_fills_screen(session, proc):
     """The main window covers the whole screen (it may be mapped first at
     its normal size and grow once it is on the screen)."""
     def probe():
-        found = [w for w in session.windows_of(proc) if w["title"] == "Form1"]
+        found = [w for w in session.windows_of(proc) if main_window(session)(w)]
         if len(found) == 1 and (found[0]["x"], found[0]["y"], found[0]["w"], found[0]["h"]) \
                 == (0, 0, session.width, session.height):
             return found[0]
@@ -48,7 +53,7 @@ def wait_fills_screen(session, proc):
     try:
         return wait_for(probe, "the window to fill the screen")
     except AssertionError:
-        found = [w for w in session.windows_of(proc) if w["title"] == "Form1"]
+        found = [w for w in session.windows_of(proc) if main_window(session)(w)]
         raise AssertionError(f"window does not fill the {session.width}x{session.height} "
                              f"screen: {found}") from None
 
@@ -73,6 +78,7 @@ def case_window(size, wm):
         proc, _ = start(session)
         window = wait_fills_screen(session, proc)
         log(f"window {window}")
+        session.check_titled(window["id"], TITLE)
         shot = wait_digits_drawn(session)
         session.screenshot("opened")
         # Past the 1024 x 768 picture the window's own colour shows, evenly.
@@ -97,8 +103,8 @@ def box_appears(session, proc, before, what):
     title, drawn as a box (a plain background with dark text) over what the
     screen showed before."""
     box = session.wait_window(
-        proc, what, lambda w: not w["override"] and w["title"] != "Form1" and w["w"] > 50)
-    check(box["title"] == "horavel_screen", f"the box is titled {box['title']!r}")
+        proc, what, lambda w: not w["override"] and w["w"] > 50 and session.is_dialog(w["id"]))
+    check(box["title"] == TITLE, f"the box is titled {box['title']!r}")
 
     rect = (box["x"], box["y"], box["w"], box["h"])
     shot = wait_shot(session, lambda s: (
@@ -175,6 +181,24 @@ def case_keys_after_box(wm):
         quit_from_menu(session, proc, PLAIN_SPOT)
 
 
+def case_keys_at_start(wm):
+    """The window has the keyboard as soon as it opens: Ctrl+P counts with no
+    click."""
+    with Session(1024, 768, wm == "openbox", f"screen-keys-at-start-{wm}", ARTIFACTS) as session:
+        proc, _ = start(session)
+        window = wait_fills_screen(session, proc)
+        before = wait_digits_drawn(session)
+        focused = session.focused_window()
+        session.key("ctrl+p")
+        try:
+            wait_counting(session, SECONDS_UNITS, before.region(SECONDS_UNITS),
+                          "counting after Ctrl+P")
+        except AssertionError:
+            raise AssertionError(f"Ctrl+P right after start-up did not count; the keyboard focus "
+                                 f"was on {focused}, the window is {window['id']:#x}") from None
+        quit_from_menu(session, proc, PLAIN_SPOT)
+
+
 def case_scaling(factor, size):
     """At a display scale the window still fills the screen and every digit
     is drawn whole, inside its tile."""
@@ -192,7 +216,7 @@ def case_scaling(factor, size):
 
 
 CASES = {"window": case_window, "messages": case_messages, "keys_after_box": case_keys_after_box,
-         "scaling": case_scaling}
+         "keys_at_start": case_keys_at_start, "scaling": case_scaling}
 
 if __name__ == "__main__":
     signal_safe()

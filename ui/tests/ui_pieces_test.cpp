@@ -1,14 +1,25 @@
 // The shared window pieces on their own: the program title, the error box
-// text, the guard, the JPEG decoder with bad input, and the timer's beat.
+// text, the boxes as drawn, Qt's own texts, the guard, the JPEG decoder with
+// bad input, the timer's beat and the desk's choice of window system.
 #include "application.h"
 #include "guard.h"
 #include "jpeg_decoder.h"
 #include "message_box.h"
 #include "picture.h"
+#include "platform_choice.h"
 #include "timer.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace ui = horavel::ui;
@@ -20,6 +31,43 @@ QByteArray DeskPicture() {
         qFatal("the desk picture is not embedded");
     return file.readAll();
 }
+
+// What an open box shows, read from inside its event loop before closing it.
+struct OpenBox {
+    bool found = false;
+    QString title;
+    QString label;
+    Qt::TextFormat format = Qt::AutoText;
+    QStringList buttons;
+};
+
+// Runs show (which opens a real box) and reads the box once it is up.
+OpenBox ReadBoxOpenedBy(const std::function<void()>& show) {
+    OpenBox seen;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        seen.found = true;
+        seen.title = box->windowTitle();
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+            seen.label = label->text();
+            seen.format = label->textFormat();
+        }
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+        box->done(QMessageBox::Ok);
+    });
+    poll.start(20);
+    show();
+    return seen;
+}
+
+// A menu entry's caption without its shortcut.
+QString Caption(const QAction* action) {
+    return action->text().section(QLatin1Char('\t'), 0, 0);
+}
 } // namespace
 
 class UiPiecesTest : public QObject {
@@ -29,6 +77,11 @@ private:
     QStringList boxes_;
 
 private slots:
+    void initTestCase() {
+        ui::InitApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                            QStringLiteral("0"));
+    }
+
     void init() {
         boxes_.clear();
         ui::SetMessagePresenter([this](ui::MessageKind kind, const QString&, const QString& text) {
@@ -36,6 +89,150 @@ private slots:
         });
     }
     void cleanup() { ui::SetMessagePresenter({}); }
+
+    void boxesShowTheirTextExactlyAsGiven_data() {
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("error naming a field with tags")
+            << true << "'<b>x</b>' is not a valid integer value"
+            << "'<b>x</b>' is not a valid integer value.";
+        QTest::newRow("plain message with an entity") << false << "<i>a</i> &amp; b<br>c"
+                                                      << "<i>a</i> &amp; b<br>c";
+    }
+    void boxesShowTheirTextExactlyAsGiven() {
+        QFETCH(bool, error);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        ui::SetMessagePresenter({});
+        const OpenBox box = ReadBoxOpenedBy([&] {
+            if (error)
+                ui::ShowErrorBox(message);
+            else
+                ui::ShowMessage(message);
+        });
+        QVERIFY(box.found);
+        QCOMPARE(box.title, ui::ProgramTitle());
+        QCOMPARE(box.label, shown);
+        QCOMPARE(box.format, Qt::PlainText);
+        // Qt's own button text is Chinese, as the program's are.
+        QCOMPARE(box.buttons, QStringList{QStringLiteral("确定")});
+    }
+
+    void fieldsEditingMenuIsChinese() {
+        QLineEdit field(QStringLiteral("abc"));
+        const std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+        QStringList captions;
+        for (const QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                captions << Caption(action);
+        }
+        QCOMPARE(captions, (QStringList{QStringLiteral("撤消(&U)"), QStringLiteral("重做(&R)"),
+                                        QStringLiteral("剪切(&T)"), QStringLiteral("复制(&C)"),
+                                        QStringLiteral("粘贴(&P)"), QStringLiteral("删除"),
+                                        QStringLiteral("全选")}));
+    }
+
+    void deskPrefersX11OnAWaylandSessionWithXWayland_data() {
+        QTest::addColumn<QString>("qpa");
+        QTest::addColumn<QString>("wayland");
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("session");
+        QTest::addColumn<QString>("chosen");
+        const QString x11First = QStringLiteral("xcb;wayland");
+        QTest::newRow("wayland with xwayland") << ""
+                                               << "wayland-0"
+                                               << ":0"
+                                               << "wayland" << x11First;
+        QTest::newRow("wayland display alone says so") << ""
+                                                       << "wayland-1"
+                                                       << ":1"
+                                                       << "" << x11First;
+        QTest::newRow("session type alone says so") << ""
+                                                    << ""
+                                                    << ":0"
+                                                    << "wayland" << x11First;
+        QTest::newRow("wayland without xwayland") << ""
+                                                  << "wayland-0"
+                                                  << ""
+                                                  << "wayland"
+                                                  << "";
+        QTest::newRow("x11 session") << ""
+                                     << ""
+                                     << ":0"
+                                     << "x11"
+                                     << "";
+        QTest::newRow("x11 without a session type") << ""
+                                                    << ""
+                                                    << ":0"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("user chose wayland") << "wayland"
+                                            << "wayland-0"
+                                            << ":0"
+                                            << "wayland"
+                                            << "";
+        QTest::newRow("user chose xcb") << "xcb"
+                                        << "wayland-0"
+                                        << ":0"
+                                        << "wayland"
+                                        << "";
+        QTest::newRow("user chose offscreen") << "offscreen"
+                                              << ""
+                                              << ""
+                                              << ""
+                                              << "";
+        QTest::newRow("nothing at all") << ""
+                                        << ""
+                                        << ""
+                                        << ""
+                                        << "";
+    }
+    void deskPrefersX11OnAWaylandSessionWithXWayland() {
+        QFETCH(QString, qpa);
+        QFETCH(QString, wayland);
+        QFETCH(QString, display);
+        QFETCH(QString, session);
+        QFETCH(QString, chosen);
+        const ui::SessionEnvironment environment{qpa.toStdString(), wayland.toStdString(),
+                                                 display.toStdString(), session.toStdString()};
+        QCOMPARE(QString::fromStdString(ui::PreferredDeskPlatform(environment)), chosen);
+    }
+
+    void deskPlatformChoiceReachesQtsVariable() {
+        const QByteArray names[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY",
+                                    "XDG_SESSION_TYPE"};
+        QList<std::optional<QByteArray>> saved;
+        for (const QByteArray& name : names)
+            saved << (qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                      : std::nullopt);
+        auto restore = qScopeGuard([&] {
+            for (int i = 0; i < saved.size(); ++i) {
+                if (saved[i])
+                    qputenv(names[i], *saved[i]);
+                else
+                    qunsetenv(names[i]);
+            }
+        });
+
+        qunsetenv("QT_QPA_PLATFORM");
+        qputenv("WAYLAND_DISPLAY", "wayland-0");
+        qputenv("DISPLAY", ":0");
+        qunsetenv("XDG_SESSION_TYPE");
+        ui::PreferX11OnWayland();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb;wayland"));
+
+        // The user's own choice stays.
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        ui::PreferX11OnWayland();
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("wayland"));
+
+        // An X11 session is left to Qt.
+        qunsetenv("QT_QPA_PLATFORM");
+        qunsetenv("WAYLAND_DISPLAY");
+        ui::PreferX11OnWayland();
+        QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+    }
 
     void titleComesFromTheExecutable_data() {
         QTest::addColumn<QString>("path");
