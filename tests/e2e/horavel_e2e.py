@@ -38,6 +38,18 @@ def _die_with_driver():
     _LIBC.prctl(_PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def end_process(proc, grace=10):
+    """Asks a process to end, and kills it if it has not within grace seconds."""
+    if proc.poll() is not None:
+        return
+    proc.terminate()
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
 class Failure(AssertionError):
     pass
 
@@ -311,19 +323,8 @@ class Session:
 
     def close(self):
         for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(10)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
-            self.xvfb.wait()
+            end_process(proc)
+        end_process(self.xvfb)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):

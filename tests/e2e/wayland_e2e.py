@@ -16,7 +16,7 @@ import shutil
 import subprocess
 import tempfile
 
-from horavel_e2e import (START_DEADLINE, _die_with_driver, check, log, run_cases,
+from horavel_e2e import (START_DEADLINE, _die_with_driver, check, end_process, log, run_cases,
                          signal_safe, wait_for)
 
 DESK = os.environ.get("HORAVEL_DESK", "horavel_desk")
@@ -110,19 +110,8 @@ class Weston:
 
     def close(self):
         for proc in reversed(self.procs):
-            if proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(10)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self.weston.terminate()
-        try:
-            self.weston.wait(10)
-        except subprocess.TimeoutExpired:
-            self.weston.kill()
-            self.weston.wait()
+            end_process(proc)
+        end_process(self.weston)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
     def __enter__(self):
