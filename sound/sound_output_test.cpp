@@ -193,7 +193,10 @@ TEST_F(SoundOutput, OpenAfterStopPlaysTheNewFileFromItsStart) {
     const auto [from, to] = second.LoudRuns()[0];
     EXPECT_NEAR(to - from, 0.6, 0.03) << Describe(second);
     EXPECT_NEAR(second.Frequency(from + 0.02, to - 0.02), 880, 25);
-    EXPECT_NEAR(first.Frequency(0.02, first.LoudRuns()[0].second - 0.02), 440, 15);
+    // Measured inside the sound: a take may begin with a few buffers of
+    // silence before the first samples arrive.
+    const auto [firstFrom, firstTo] = first.LoudRuns()[0];
+    EXPECT_NEAR(first.Frequency(firstFrom + 0.02, firstTo - 0.02), 440, 15) << Describe(first);
 }
 
 TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
