@@ -2,11 +2,13 @@
 // a Qt 6 Widgets program does to show a frameless 202 x 120 window with one
 // label, and then sit idle.
 //
-//   bench_floor [--count] [--full-screen]
+//   bench_floor [--count] [--full-screen] [--watch]
 //
 // --count: the label counts down once a second from a 1000 ms precise timer
 // (the least a counting window can do). --full-screen: the window covers the
 // screen (the floor for a full-screen window's backing store and first paint).
+// --watch: a 250 ms precise timer that does nothing runs beside (the least a
+// window that must look at its count four times a second costs).
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -16,10 +18,11 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    bool count = false, fullScreen = false;
+    bool count = false, fullScreen = false, watch = false;
     for (int i = 1; i < argc; ++i) {
         count = count || !std::strcmp(argv[i], "--count");
         fullScreen = fullScreen || !std::strcmp(argv[i], "--full-screen");
+        watch = watch || !std::strcmp(argv[i], "--watch");
     }
 
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -44,6 +47,15 @@ int main(int argc, char* argv[]) {
     });
     if (count)
         tick.start();
+    QTimer watcher;
+    watcher.setTimerType(Qt::PreciseTimer);
+    watcher.setInterval(250);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (left == 0)
+            tick.stop();
+    });
+    if (watch)
+        watcher.start();
 
     window.show();
     return app.exec();

@@ -4,9 +4,14 @@
 #   start-up   process start to the first frame of the main window (and to
 #              its MapNotify), alternating the programs, --runs times each;
 #   memory     peak (VmHWM) and steady (VmRSS 3 s after the first frame);
+#   idle       CPU and wake-ups of each program started and left alone for
+#              --cpu-seconds from a second after its first frame, beside the
+#              floors (small, full screen, full screen with a 250 ms watcher);
+#              the screen again from 11 s on, once its caret has stopped
+#              blinking;
 #   CPU        while counting for --cpu-seconds (desk: Ctrl+P, both timers;
 #              screen: 90 s typed into the seconds field, Ctrl+P, with the
-#              watcher), the floor idle beside them;
+#              watcher), the floor counting beside them;
 #   paints     the work one second of counting does in each window
 #              (offscreen, 60 seconds driven by hand);
 #   ticks      the tick's drift and lateness over --ticks ticks, run alone
@@ -25,7 +30,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 root="$(dirname "$here")"
 build="$root/build-bench"
 
-runs=10
+runs=11
 cpu_seconds=60
 ticks=600
 args=("$@")
@@ -123,27 +128,36 @@ for i in $(seq 1 "$runs"); do
   printf '   run %d/%d done, load %s\n' "$i" "$runs" "$(load)"
 done
 
-# ---- CPU while counting ---------------------------------------------------
-echo "== CPU over ${cpu_seconds} s windows"
+# ---- CPU at rest and while counting ---------------------------------------
+echo "== CPU over ${cpu_seconds} s windows (schedstat % of a core, wake-ups a second)"
 cmd[cpu-floor]="$tools/bench_floor"
+cmd[cpu-floor-full]="$tools/bench_floor --full-screen"
+cmd[cpu-floor-watch]="$tools/bench_floor --full-screen --watch"
 cmd[cpu-floor-count]="$tools/bench_floor --count"
 cmd[desk-idle]="./horavel_desk"
+cmd[screen-idle]="./horavel_screen"
+cmd[screen-rest]="./horavel_screen"
 cmd[desk-count]="./horavel_desk"
 cmd[desk-count-silent]="$tools/desk_phases --silent-player"
 cmd[screen-count]="./horavel_screen"
+# cpu_run NAME WHAT [SETTLE [watcher options...]]
 cpu_run() {
-  local name="$1" what="$2"
-  shift 2
-  launch "$name" 1 --cpu "$cpu_seconds" "$@" || return 0
-  printf '   %-40s %s %% of a core, %s wake-ups/s\n' "$what:" "$(field "$name" cpu_pct)" "$(field "$name" wakeups_per_s)"
+  local name="$1" what="$2" settle="${3:-1}"
+  shift $(($# < 3 ? $# : 3))
+  launch "$name" "$settle" --cpu "$cpu_seconds" "$@" || return 0
+  printf '   %-44s %s %% of a core, %s wake-ups/s\n' "$what:" "$(field "$name" cpu_sched_pct)" "$(field "$name" wakeups_per_s)"
 }
 field() { grep -o " $2=[^ ]*" "$results/$1" 2>/dev/null | tail -1 | cut -d= -f2; }
 cpu_run cpu-floor "floor, idle"
-cpu_run cpu-floor-count "floor, counting (label set once a second)"
 cpu_run desk-idle "desk, not counting"
-cpu_run desk-count "desk, counting (Ctrl+P)" --keys ctrl+p
-cpu_run desk-count-silent "desk, counting, silent stand-in player" --keys ctrl+p
-cpu_run screen-count "screen, counting 90 s (30 typed, Ctrl+P)" --type 30 --keys ctrl+p
+cpu_run cpu-floor-full "full-screen floor, idle"
+cpu_run cpu-floor-watch "full-screen floor with a 250 ms watcher"
+cpu_run screen-idle "screen, not counting (from 1 s)"
+cpu_run screen-rest "screen, not counting (from 11 s)" 11
+cpu_run cpu-floor-count "floor, counting (label set once a second)"
+cpu_run desk-count "desk, counting (Ctrl+P)" 1 --keys ctrl+p
+cpu_run desk-count-silent "desk, counting, silent stand-in player" 1 --keys ctrl+p
+cpu_run screen-count "screen, counting 90 s (30 typed, Ctrl+P)" 1 --type 30 --keys ctrl+p
 
 # ---- work per tick --------------------------------------------------------
 echo "== Paints per tick (offscreen, 60 seconds driven by hand)"
@@ -204,12 +218,13 @@ each_stat "  anonymous, MiB" anon_kb 1024
 each_stat "  files (code, fonts), MiB" file_kb 1024
 each_stat "  shared (X backing store), MiB" shmem_kb 1024
 each_stat "threads" threads
-cpu_cell() { [ -s "$results/$1" ] && printf '%s%% %s/s' "$(field "$1" cpu_pct)" "$(field "$1" wakeups_per_s)"; }
+cpu_cell() { [ -s "$results/$1" ] && printf '%s%% %s/s' "$(field "$1" cpu_sched_pct)" "$(field "$1" wakeups_per_s)"; }
 row "CPU over ${cpu_seconds} s: % / wake-ups" "$(cpu_cell cpu-floor) idle" "$(cpu_cell desk-count)" "$(cpu_cell screen-count)" "" ""
-row "  (schedstat, % of a core)" "$(field cpu-floor cpu_sched_pct)" "$(field desk-count cpu_sched_pct)" "$(field screen-count cpu_sched_pct)" "" ""
+row "  (tick-counted, % of a core)" "$(field cpu-floor cpu_pct)" "$(field desk-count cpu_pct)" "$(field screen-count cpu_pct)" "" ""
 row "  display changed (counted)" "$(field cpu-floor display_changed)" "$(field desk-count display_changed)" "$(field screen-count display_changed)" "" ""
 row "  floor counting" "$(cpu_cell cpu-floor-count)" "" "" "" ""
-row "  desk not counting" "" "$(cpu_cell desk-idle)" "" "" ""
+row "  not counting (from 1 s)" "$(cpu_cell cpu-floor)" "$(cpu_cell desk-idle)" "$(cpu_cell screen-idle)" "" "$(cpu_cell cpu-floor-full)"
+row "  not counting (from 11 s)" "" "" "$(cpu_cell screen-rest)" "" "$(cpu_cell cpu-floor-watch) watcher"
 row "  desk counting, silent player" "" "$(cpu_cell desk-count-silent)" "" "" ""
 row "changed digits per tick" "" "$(fieldl paints-desk changed_digits_per_tick)" "$(fieldl paints-screen changed_digits_per_tick)" "" ""
 row "digit-label paints per tick" "" "$(fieldl paints-desk digit_paints_per_tick)" "$(fieldl paints-screen digit_paints_per_tick)" "" ""
@@ -245,6 +260,26 @@ printf '   peak memory within 1.2x floor: desk %s (%s), screen %s (%s; %s to the
   "$(verdict "$desk_hwm" "$hwm_limit")" "$(ratio "$desk_hwm" "$floor_hwm")" \
   "$(verdict "$screen_hwm" "$hwm_limit")" "$(ratio "$screen_hwm" "$floor_hwm")" \
   "$(ratio "$screen_hwm" "$(median floor-full-screen hwm_kb)")"
+full_paint=$(median floor-full-screen paint_ms)
+full_hwm=$(median floor-full-screen hwm_kb)
+printf '   screen start-up within 1.2x full-screen floor: %s (%s); peak memory: %s (%s)\n' \
+  "$(verdict "$screen_paint" "$(awk -v f="$full_paint" 'BEGIN { print 1.2 * f }')")" "$(ratio "$screen_paint" "$full_paint")" \
+  "$(verdict "$screen_hwm" "$(awk -v f="$full_hwm" 'BEGIN { print 1.2 * f }')")" "$(ratio "$screen_hwm" "$full_hwm")"
+sched() { local v; v=$(field "$1" cpu_sched_pct); echo "${v:-nan}"; }
+wakes() { local v; v=$(field "$1" wakeups_per_s); echo "${v:-nan}"; }
+plus() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan") print "nan"; else print a + b }'; }
+times() { awk -v a="$1" -v b="$2" 'BEGIN { if (a == "nan") print "nan"; else print a * b }'; }
+both() { if [ "$1" = met ] && [ "$2" = met ]; then echo met; else echo MISSED; fi; }
+printf '   desk idle, <= floor + 1 wake-up/s and CPU <= 1.2x floor: %s (%s/s, %s %%; floor %s/s, %s %%)\n' \
+  "$(both "$(verdict "$(wakes desk-idle)" "$(plus "$(wakes cpu-floor)" 1)")" "$(verdict "$(sched desk-idle)" "$(times "$(sched cpu-floor)" 1.2)")")" \
+  "$(wakes desk-idle)" "$(sched desk-idle)" "$(wakes cpu-floor)" "$(sched cpu-floor)"
+printf '   desk counting (silent player) within 1.2x floor counting: %s (%s/s, %s %%; floor %s/s, %s %%)\n' \
+  "$(both "$(verdict "$(wakes desk-count-silent)" "$(times "$(wakes cpu-floor-count)" 1.2)")" "$(verdict "$(sched desk-count-silent)" "$(times "$(sched cpu-floor-count)" 1.2)")")" \
+  "$(wakes desk-count-silent)" "$(sched desk-count-silent)" "$(wakes cpu-floor-count)" "$(sched cpu-floor-count)"
+for s in screen-idle screen-rest; do
+  printf '   %s <= 6 wake-ups/s and <= 0.05%% of a core: %s (%s/s, %s %%)\n' "$s" \
+    "$(both "$(verdict "$(wakes $s)" 6)" "$(verdict "$(sched $s)" 0.05)")" "$(wakes $s)" "$(sched $s)"
+done
 printf '   counting CPU <= 0.1%% of a core: desk %s (%s %%), screen %s (%s %%)\n' \
   "$(verdict "${desk_cpu:-nan}" 0.1)" "${desk_cpu:-n/a}" "$(verdict "${screen_cpu:-nan}" 0.1)" "${screen_cpu:-n/a}"
 if [ "$ticks" -ge 600 ]; then

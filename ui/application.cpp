@@ -1,5 +1,7 @@
 #include "application.h"
 
+#include "caret_rest.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -53,6 +55,7 @@ void InitApplication(QApplication& app, const QString& version, const QString& d
     app.setWindowIcon(icon);
 
     LoadQtTranslations(app);
+    new CaretRest(CaretRest::DefaultDelay, &app);
 }
 
 } // namespace horavel::ui
