@@ -94,6 +94,7 @@ void TForm1::buildLayout() {
     Image1 = new ui::Picture(this);
     Image1->setGeometry(0, 0, 202, 120);
     Image1->setJpegFile(QStringLiteral(":/horavel/desk_background.jpg"));
+    Image1->setFillsBox(true);
     Image1->setAccessibleName(QStringLiteral("倒计时背景"));
     Image1->installEventFilter(this);
     connect(Image1, &ui::Picture::mouseDown, this,

@@ -154,6 +154,7 @@ void TForm1::buildLayout() {
     Image1->setAccessibleName(QStringLiteral("倒计时背景"));
     Image1->setGeometry(rect());
     Image1->setJpegFile(QStringLiteral(":/horavel/screen_background.jpg"));
+    Image1->setFillsBox(true);
 
     // Digits left to right: tens and units of hours, minutes, seconds.
     Label1 = CreateDigit(this, QRect(800, 296, 110, 152));

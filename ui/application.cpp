@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+#include <QWindow>
 
 namespace horavel::ui {
 namespace {
@@ -25,6 +27,33 @@ void LoadQtTranslations(QApplication& app) {
     else
         delete translator;
 }
+// The desktop needs the icon only to list the window, and reading its
+// pictures first would hold the window back: they are read as soon as the
+// first window (or box) has been drawn.
+class IconAfterFirstFrame : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose && watched->isWindowType() &&
+            static_cast<QWindow*>(watched)->isExposed()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, [] { QApplication::setWindowIcon(ProgramIcon()); });
+            deleteLater();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static QIcon ProgramIcon() {
+        QIcon icon;
+        for (const int size : {32, 48, 64, 96, 128})
+            icon.addFile(QStringLiteral(":/horavel/icons/horavel_%1.png").arg(size),
+                         QSize(size, size));
+        return icon;
+    }
+};
 } // namespace
 
 QString TitleFromExecutable(const QString& path) {
@@ -49,10 +78,7 @@ void InitApplication(QApplication& app, const QString& version, const QString& d
     if (!desktopEntry.isEmpty())
         QGuiApplication::setDesktopFileName(desktopEntry);
 
-    QIcon icon;
-    for (const int size : {32, 48, 64, 96, 128})
-        icon.addFile(QStringLiteral(":/horavel/icons/horavel_%1.png").arg(size), QSize(size, size));
-    app.setWindowIcon(icon);
+    app.installEventFilter(new IconAfterFirstFrame(&app));
 
     LoadQtTranslations(app);
     new CaretRest(CaretRest::DefaultDelay, &app);

@@ -15,10 +15,10 @@ QString TitleFromExecutable(const QString& path);
 // The program's title, set by InitApplication.
 QString ProgramTitle();
 
-// Sets the title, the icon and the metadata: the version, the maker and the
-// desktop entry the windows belong to. Qt's own texts (the fields' editing
-// menu, the boxes' buttons) are Simplified Chinese, whatever the user's locale.
-// The caret stops blinking after a while without input.
+// Sets the title, the icon (once the first window has been drawn) and the
+// metadata: the version, the maker and the desktop entry the windows belong to. Qt's own texts (the
+// fields' editing menu, the boxes' buttons) are Simplified Chinese, whatever the user's locale. The
+// caret stops blinking after a while without input.
 void InitApplication(QApplication& app, const QString& version,
                      const QString& desktopEntry = QString());
 

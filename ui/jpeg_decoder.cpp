@@ -64,7 +64,9 @@ QImage DecodeJpeg(const QByteArray& data) {
     jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(info, TRUE);
-    info->out_color_space = JCS_RGB;
+    // libjpeg-turbo writes 32-bit pixels in QImage's own order with an opaque
+    // fourth byte, so the picture needs no second copy to convert it.
+    info->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
     info->scale_num = 1;
     info->scale_denom = 1;
     info->dct_method = JDCT_ISLOW;
@@ -78,7 +80,7 @@ QImage DecodeJpeg(const QByteArray& data) {
         throw EInvalidGraphic("JPEG error: picture too large");
     }
     decoder->image = QImage(static_cast<int>(info->output_width),
-                            static_cast<int>(info->output_height), QImage::Format_RGB888);
+                            static_cast<int>(info->output_height), QImage::Format_RGB32);
     if (decoder->image.isNull()) {
         jpeg_destroy_decompress(info);
         throw EInvalidGraphic("JPEG error: picture too large");

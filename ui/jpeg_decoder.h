@@ -1,4 +1,5 @@
-// Decodes a baseline JPEG into 24-bit pixels at its natural size.
+// Decodes a baseline JPEG into 32-bit opaque pixels (QImage::Format_RGB32),
+// the form they are drawn in, at its natural size.
 #pragma once
 
 #include <QByteArray>

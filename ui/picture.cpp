@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -29,25 +30,42 @@ void Picture::setJpegData(const QByteArray& data) {
 
 const QImage& Picture::image() {
     if (!decoded_) {
-        // 32-bit pixels draw straight to the screen; 24-bit ones would be
-        // converted again on every paint, the per-second digit updates too.
-        image_ = DecodeJpeg(data_).convertToFormat(QImage::Format_RGB32);
+        // Decoded as 32-bit pixels, which draw straight to the screen; 24-bit
+        // ones would be converted again on every paint.
+        image_ = DecodeJpeg(data_);
         decoded_ = true;
         data_.clear();
     }
     return image_;
 }
 
-void Picture::paintEvent(QPaintEvent*) {
-    if (failed_ || (data_.isEmpty() && !decoded_))
+void Picture::setFillsBox(bool fills) {
+    setAttribute(Qt::WA_OpaquePaintEvent, fills);
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    // The window colour goes everywhere the picture does not, and everywhere
+    // while there is no picture to draw.
+    auto fillOutside = [&](const QRect& drawn) {
+        if (testAttribute(Qt::WA_OpaquePaintEvent))
+            for (const QRect& part : event->region().subtracted(drawn))
+                painter.fillRect(part, palette().window());
+    };
+    if (failed_ || (data_.isEmpty() && !decoded_)) {
+        fillOutside(QRect());
         return;
+    }
     try {
-        QPainter painter(this);
-        painter.drawImage(QPoint(0, 0), image());
+        const QImage& picture = image();
+        fillOutside(picture.rect());
+        painter.drawImage(QPoint(0, 0), picture);
     } catch (const std::exception& error) {
         // A box cannot open in the middle of a paint; report it just after,
         // once, and leave the element blank.
         failed_ = true;
+        fillOutside(QRect());
         const QString message = QString::fromUtf8(error.what());
         QTimer::singleShot(0, [message] { ShowErrorBox(message); });
     }

@@ -1,5 +1,6 @@
 // A picture element: draws a JPEG at its natural size at the top-left corner,
-// never stretched, and leaves the rest of its box to whatever lies beneath.
+// never stretched, and leaves the rest of its box to whatever lies beneath
+// (or, as a window's background, paints it in the window colour).
 // The picture is decoded once, when it is first drawn.
 #pragma once
 
@@ -18,6 +19,11 @@ public:
     // the first draw.
     void setJpegFile(const QString& path);
     void setJpegData(const QByteArray& data);
+
+    // For a picture that is the window's background: the rest of its box is
+    // painted in the window colour by the picture itself, so that what lies
+    // beneath is never painted first only to be covered.
+    void setFillsBox(bool fills);
 
     bool isDecoded() const { return decoded_; }
     // Decodes now if not done yet; throws EInvalidGraphic.

@@ -11,12 +11,16 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +29,19 @@
 namespace ui = horavel::ui;
 
 namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 QByteArray DeskPicture() {
     QFile file(QStringLiteral(":/horavel/desk_background.jpg"));
     if (!file.open(QIODevice::ReadOnly))
@@ -75,11 +92,26 @@ class UiPiecesTest : public QObject {
 
 private:
     QStringList boxes_;
+    QIcon iconBeforeAnyWindow_;
 
 private slots:
     void initTestCase() {
         ui::InitApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()),
                             QStringLiteral("0"));
+        iconBeforeAnyWindow_ = QApplication::windowIcon();
+    }
+
+    // The icon is read once the first window has been drawn, not before.
+    void theIconComesWithTheFirstFrame() {
+        QVERIFY(iconBeforeAnyWindow_.isNull());
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(!QApplication::windowIcon().isNull());
+        const QList<QSize> sizes = QApplication::windowIcon().availableSizes();
+        for (const int size : {32, 48, 64, 96, 128})
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QVERIFY(!window.windowIcon().pixmap(32).isNull());
     }
 
     void init() {
@@ -297,7 +329,20 @@ private slots:
     void decodesTheEmbeddedPictureAtNaturalSize() {
         const QImage image = ui::DecodeJpeg(DeskPicture());
         QCOMPARE(image.size(), QSize(201, 119));
-        QVERIFY(!image.hasAlphaChannel());
+        QCOMPARE(image.format(), QImage::Format_RGB32);
+        // The same pixels as Qt's own reader gives, opaque, in the right order.
+        const QImage reference =
+            QImage::fromData(DeskPicture(), "JPG").convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(reference.size(), image.size());
+        int worst = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb a = image.pixel(x, y), b = reference.pixel(x, y);
+                QCOMPARE(qAlpha(a), 255);
+                worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(worst <= 2, qPrintable(QString::number(worst)));
     }
 
     void badPicturesAreReportedNotFatal_data() {
@@ -329,6 +374,44 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(boxes_.size(), 1);
         QVERIFY(!picture.isDecoded());
+    }
+
+    // A background picture paints its whole box: the picture at the top left,
+    // the window colour past it (everywhere when it cannot be decoded), and
+    // what lies beneath gets no paint at all.
+    void aBackgroundPictureFillsItsBox_data() {
+        QTest::addColumn<bool>("decodable");
+        QTest::newRow("picture") << true;
+        QTest::newRow("bad picture") << false;
+    }
+    void aBackgroundPictureFillsItsBox() {
+        QFETCH(bool, decodable);
+        QWidget window;
+        window.resize(260, 160);
+        QPalette colours = window.palette();
+        colours.setColor(QPalette::Window, QColor(10, 200, 30));
+        window.setPalette(colours);
+        window.setAutoFillBackground(true);
+        PaintCounter beneath;
+        window.installEventFilter(&beneath);
+        ui::Picture picture(&window);
+        picture.setGeometry(window.rect());
+        picture.setJpegData(decodable ? DeskPicture() : DeskPicture().left(300));
+        picture.setFillsBox(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        if (!decodable)
+            QTRY_COMPARE(boxes_.size(), 1);
+        QCOMPARE(beneath.paints, 0);
+        const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        const QImage expected = ui::DecodeJpeg(DeskPicture());
+        for (const QPoint& at :
+             {QPoint(0, 0), QPoint(200, 118), QPoint(201, 0), QPoint(0, 119), QPoint(259, 159)}) {
+            const bool inPicture = decodable && expected.rect().contains(at);
+            const QRgb want = inPicture ? expected.pixel(at) : QColor(10, 200, 30).rgb();
+            QCOMPARE(QColor(shown.pixel(at)), QColor(want));
+        }
     }
 
     void enablingARunningTimerKeepsItsBeat() {
