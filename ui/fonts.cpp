@@ -1,28 +1,47 @@
 #include "fonts.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QStringList>
 
 namespace horavel::ui {
+namespace {
+
+// For a face that is not installed, Qt asks fontconfig for its stand-ins (a
+// millisecond or more at start-up) before it goes on to the next face of the
+// list. The faces are listed in order of preference, so the missing ones are
+// left out; with none installed the list stays whole and Qt finds the nearest.
+QStringList InstalledFaces(const QStringList& preferred) {
+    QStringList installed;
+    for (const QString& face : preferred)
+        if (QFontDatabase::hasFamily(face))
+            installed << face;
+    return installed.isEmpty() ? preferred : installed;
+}
+
+} // namespace
 
 QFont HeiFont(int pixelHeight, bool bold) {
     // The Hei faces have no bold style of their own, and Qt thickens their
     // strokes only below 64 pixels unless told to at every size.
     if (bold && !qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
         qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    static const QStringList faces = InstalledFaces(
+        {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"),
+         QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     QFont font;
-    font.setFamilies({QStringLiteral("黑体"), QStringLiteral("SimHei"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(faces);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;
 }
 
 QFont PlainFont(int pixelHeight) {
+    static const QStringList faces =
+        InstalledFaces({QStringLiteral("MS Sans Serif"), QStringLiteral("WenQuanYi Micro Hei"),
+                        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
     QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setFamilies(faces);
     font.setPixelSize(pixelHeight);
     return font;
 }
