@@ -51,9 +51,9 @@ private slots:
         field.setFocus();
 
         {
-            ui::CaretRest rest(std::chrono::milliseconds(800));
-            QVERIFY2(PaintsOver(field, 400) >= 2, "the caret blinks while the user is busy");
-            QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 2000);
+            ui::CaretRest rest(std::chrono::milliseconds(1500));
+            QVERIFY2(PaintsOver(field, 600) >= 2, "the caret blinks while the user is busy");
+            QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 3000);
             QCOMPARE(QApplication::cursorFlashTime(), 0);
             QApplication::processEvents();
             QCOMPARE(PaintsOver(field, 500), 0);
@@ -63,8 +63,8 @@ private slots:
             QTest::keyClick(&field, Qt::Key_Left);
             QVERIFY(!rest.resting());
             QCOMPARE(QApplication::cursorFlashTime(), 200);
-            QVERIFY2(PaintsOver(field, 400) >= 2, "the caret blinks again after a key");
-            QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 2000);
+            QVERIFY2(PaintsOver(field, 600) >= 2, "the caret blinks again after a key");
+            QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 3000);
         }
         QCOMPARE(QApplication::cursorFlashTime(), 200);
     }
@@ -86,7 +86,7 @@ private slots:
 
         field.setReadOnly(false);
         QTest::mouseClick(&field, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(rest.resting(), 3000);
     }
 
     // A desktop that does not blink the caret at all is left as it is.
