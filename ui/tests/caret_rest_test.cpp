@@ -1,6 +1,7 @@
 // The caret blinks while the user is busy, stops blinking but stays drawn
 // once the program has been left alone, and blinks again at the next key.
 #include "caret_rest.h"
+#include "paint_counter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -9,18 +10,6 @@
 namespace ui = horavel::ui;
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 int PaintsOver(QLineEdit& field, int ms) {
     PaintCounter counter;

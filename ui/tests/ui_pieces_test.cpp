@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "jpeg_decoder.h"
 #include "message_box.h"
+#include "paint_counter.h"
 #include "picture.h"
 #include "platform_choice.h"
 #include "timer.h"
@@ -29,18 +30,6 @@
 namespace ui = horavel::ui;
 
 namespace {
-
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 QByteArray DeskPicture() {
     QFile file(QStringLiteral(":/horavel/desk_background.jpg"));
