@@ -157,6 +157,22 @@ def case_messages(wm):
         quit_from_menu(session, proc, PLAIN_SPOT)
 
 
+def ctrl_p_counts(session, window, before, when):
+    """Ctrl+P, with no click first, starts the count; a failure says where the
+    keyboard focus was."""
+    focused = session.focused_window()
+    session.key("ctrl+p")
+    try:
+        wait_counting(session, SECONDS_UNITS, before.region(SECONDS_UNITS),
+                      "counting after Ctrl+P")
+    except AssertionError:
+        where = "nowhere" if focused is None else f"window {focused:#x}"
+        raise AssertionError(
+            f"Ctrl+P {when} did not start the count; the keyboard focus was on {where} "
+            f"(the root window is {session.root_window():#x}), the program's window is "
+            f"{window['id']:#x}") from None
+
+
 def case_keys_after_box(wm):
     """Once a box is closed the window has the keyboard again: Ctrl+P right
     after closing the contact box starts the count, with no click between."""
@@ -168,16 +184,7 @@ def case_keys_after_box(wm):
         session.key("ctrl+c")
         box = box_appears(session, proc, before, "the contact box")
         box_closes_on_return(session, proc, box)
-        focused = session.focused_window()
-        session.key("ctrl+p")
-        try:
-            wait_counting(session, SECONDS_UNITS, before.region(SECONDS_UNITS),
-                          "counting after Ctrl+P")
-        except AssertionError:
-            raise AssertionError(
-                f"Ctrl+P after the box closed did not start the count; the keyboard focus was "
-                f"on window {focused:#x} (the root window is {session.root_window():#x}), "
-                f"the program's window is {window['id']:#x}") from None
+        ctrl_p_counts(session, window, before, "after the box closed")
         quit_from_menu(session, proc, PLAIN_SPOT)
 
 
@@ -188,14 +195,7 @@ def case_keys_at_start(wm):
         proc, _ = start(session)
         window = wait_fills_screen(session, proc)
         before = wait_digits_drawn(session)
-        focused = session.focused_window()
-        session.key("ctrl+p")
-        try:
-            wait_counting(session, SECONDS_UNITS, before.region(SECONDS_UNITS),
-                          "counting after Ctrl+P")
-        except AssertionError:
-            raise AssertionError(f"Ctrl+P right after start-up did not count; the keyboard focus "
-                                 f"was on {focused}, the window is {window['id']:#x}") from None
+        ctrl_p_counts(session, window, before, "right after start-up")
         quit_from_menu(session, proc, PLAIN_SPOT)
 
 
