@@ -27,6 +27,7 @@ void LoadQtTranslations(QApplication& app) {
     else
         delete translator;
 }
+
 // The desktop needs the icon only to list the window, and reading its
 // pictures first would hold the window back: they are read as soon as the
 // first window (or box) has been drawn.
@@ -54,6 +55,7 @@ private:
         return icon;
     }
 };
+
 } // namespace
 
 QString TitleFromExecutable(const QString& path) {
