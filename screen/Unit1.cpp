@@ -10,6 +10,7 @@
 #include "picture.h"
 #include "spin_button.h"
 #include "timer.h"
+#include "window_manager.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -271,7 +272,13 @@ void TForm1::resizeEvent(QResizeEvent* event) {
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!firstExposeSeen_ && windowHandle())
+    if (firstExposeSeen_)
+        return;
+    // With nobody to maximise it, the window takes the screen before it is
+    // first mapped, so that its first frame is already the full one.
+    if (!ui::WindowsArePlaced())
+        fillScreenUnlessMaximised();
+    if (windowHandle())
         windowHandle()->installEventFilter(this);
 }
 

@@ -7,7 +7,7 @@ PACKAGES=(
   # build
   cmake g++ make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev
+  libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev libxcb1-dev
   # the artwork generator's SVG icon (tools/) and its test; not the programs
   qt6-svg-dev
   # tests and fuzzing, and the check of the Windows resource script

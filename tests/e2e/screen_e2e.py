@@ -9,9 +9,11 @@ screenshots go under HORAVEL_E2E_ARTIFACTS.
 """
 
 import os
+import re
 import time
 
 from horavel_e2e import (Session, changed_pixels, check, check_still, is_dark, is_white, log,
+                         program_output,
                          quit_from_menu, run_cases, scaled, signal_safe, wait_counting, wait_for,
                          wait_shot)
 from tile_checks import check_digits_on_tiles
@@ -70,14 +72,41 @@ def focus(session):
     session.click(*PLAIN_SPOT)
 
 
+def size_when_mapped(events, wid):
+    """The size window wid had when it was first mapped, from the root
+    window's structure events as xev prints them."""
+    size = None
+    for block in events.split("\n\n"):
+        kind = block.strip().split(" ", 1)[0]
+        if kind in ("CreateNotify", "ConfigureNotify"):
+            m = re.search(r"window (0x[0-9a-f]+), \(-?\d+,-?\d+\), width (\d+), height (\d+)", block)
+            if m and int(m.group(1), 16) == wid:
+                size = (int(m.group(2)), int(m.group(3)))
+        elif kind == "MapNotify":
+            m = re.search(r"event 0x[0-9a-f]+, window (0x[0-9a-f]+)", block)
+            if m and int(m.group(1), 16) == wid:
+                return size
+    return None
+
+
 def case_window(size, wm):
     """Fills the screen; Ctrl+P counts, Ctrl+S stops; the menu's 退出 ends it."""
     width, height = (int(v) for v in size.split("x"))
     name = f"screen-window-{size}-{wm}"
     with Session(width, height, wm == "openbox", name, ARTIFACTS) as session:
+        # The root window's structure events show the size the window is
+        # mapped at.
+        events = session.spawn(["xev", "-root", "-event", "substructure"], "root-events")
+        time.sleep(1.0)
         proc, _ = start(session)
         window = wait_fills_screen(session, proc)
         log(f"window {window}")
+        if wm == "nowm":
+            # With nobody to maximise it, the window is mapped at the size of
+            # the screen: no smaller first frame.
+            mapped = size_when_mapped(program_output(events), window["id"])
+            check(mapped == (width, height),
+                  f"the window was mapped at {mapped}, not at the screen's {width}x{height}")
         session.check_titled(window["id"], TITLE)
         shot = wait_digits_drawn(session)
         session.screenshot("opened")

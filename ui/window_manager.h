@@ -1,0 +1,11 @@
+// Whether something else places and sizes this program's windows.
+#pragma once
+
+namespace horavel::ui {
+
+// A window manager on an X display, found by the check window it names on the
+// root window, or the compositor of any other window system. When it cannot
+// be told, the answer is yes.
+bool WindowsArePlaced();
+
+} // namespace horavel::ui
