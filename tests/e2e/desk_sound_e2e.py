@@ -68,7 +68,12 @@ class SoundServer:
                                 "--address=" + self.env["DBUS_SESSION_BUS_ADDRESS"]], "dbus")
         wait_for(lambda: os.path.exists(os.path.join(self.runtime, "bus")),
                  "the D-Bus session to listen", START_DEADLINE)
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.dump_logs()
+            self.close()
+            raise
 
     def _spawn(self, args, label, stdout=None):
         log_path = os.path.join(self.folder, f"{label}.log")
@@ -82,10 +87,20 @@ class SoundServer:
     def start(self):
         self.starts += 1
         log(f"sound server: starting (#{self.starts})")
-        for name in ("pipewire", "wireplumber", "pipewire-pulse"):
+        # WirePlumber and the PulseAudio layer are clients of PipeWire and
+        # give up at once when its socket is not there yet.
+        socket = os.path.join(self.runtime, "pipewire-0")
+        pipewire = self._spawn(["pipewire"], f"pipewire-{self.starts}")
+        self.daemons.append(pipewire)
+        wait_for(lambda: os.path.exists(socket) or pipewire.poll() is not None,
+                 "PipeWire to listen", START_DEADLINE)
+        check(pipewire.poll() is None, f"pipewire ended ({pipewire.returncode}) at start")
+        for name in ("wireplumber", "pipewire-pulse"):
             self.daemons.append(self._spawn([name], f"{name}-{self.starts}"))
-        wait_for(lambda: self.pactl("info", check_rc=False) is not None,
+        pulse = self.daemons[-1]
+        wait_for(lambda: self.pactl("info", check_rc=False) is not None or pulse.poll() is not None,
                  "pipewire-pulse to answer", START_DEADLINE)
+        check(pulse.poll() is None, f"pipewire-pulse ended ({pulse.returncode}) at start")
         self.pactl("load-module", "module-null-sink", f"sink_name={SINK}")
         # WirePlumber takes the default sink on its own time (until then
         # setting one is "Not supported"); ask until it is ours.
