@@ -48,6 +48,9 @@ class SoundServer:
         self.folder = folder
         self.runtime = os.path.join(folder, "runtime")
         os.mkdir(self.runtime, 0o700)
+        # pipewire-pulse makes its folder unless it is there, and fails when
+        # another daemon made it in between.
+        os.mkdir(os.path.join(self.runtime, "pulse"), 0o700)
         client_conf = os.path.join(folder, "client.conf")
         with open(client_conf, "w") as conf:
             # No PulseAudio daemon of the machine's may start in its place.
