@@ -17,15 +17,19 @@ QString& TitleStore() {
     return title;
 }
 
-// Qt's translations come from the system (Debian's qt6-translations-l10n);
-// without them Qt's texts stay English and the program works as before.
+// Qt's translations come from the system (Debian's qt6-translations-l10n),
+// or on Windows from the program's own resources; without them Qt's texts
+// stay English and the program works as before.
 void LoadQtTranslations(QApplication& app) {
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_zh_CN"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    for (const QString& folder : {QStringLiteral(":/horavel/translations"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        if (translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
 }
 
 // The desktop needs the icon only to list the window, and reading its

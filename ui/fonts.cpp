@@ -37,9 +37,10 @@ QFont HeiFont(int pixelHeight, bool bold) {
 }
 
 QFont PlainFont(int pixelHeight) {
-    static const QStringList faces =
-        InstalledFaces({QStringLiteral("MS Sans Serif"), QStringLiteral("WenQuanYi Micro Hei"),
-                        QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
+    static const QStringList faces = InstalledFaces(
+        {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+         QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
+         QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC")});
     QFont font;
     font.setFamilies(faces);
     font.setPixelSize(pixelHeight);

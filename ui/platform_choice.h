@@ -22,7 +22,12 @@ struct SessionEnvironment {
 // the user has chosen one. Empty leaves Qt's own choice.
 std::string PreferredDeskPlatform(const SessionEnvironment& environment);
 
+#ifdef __linux__
 // Applies the choice to this process; called before the QApplication is made.
 void PreferX11OnWayland();
+#else
+// Elsewhere there is one window system to run on.
+inline void PreferX11OnWayland() {}
+#endif
 
 } // namespace horavel::ui

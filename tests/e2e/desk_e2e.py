@@ -16,7 +16,8 @@ import tempfile
 import time
 
 from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, check, check_still,
-                         is_dark, is_red_dominant, is_white, log, quit_from_menu, run_cases,
+                         is_dark, is_red_dominant, is_white, log, program_command,
+                         quit_from_menu, run_cases,
                          scaled, signal_safe, similarity, wait_change, wait_counting, wait_for,
                          wait_shot)
 from tile_checks import check_digits_on_tiles
@@ -50,7 +51,7 @@ class Desk:
 
     def __init__(self, session, cwd=None, extra_env=None, wait=True):
         self.session = session
-        self.proc = session.spawn([PROGRAM], "horavel_desk",
+        self.proc = session.spawn(program_command(PROGRAM), "horavel_desk",
                                   cwd=cwd or os.path.dirname(PROGRAM) or None,
                                   extra_env=extra_env)
         self.window = None
@@ -142,7 +143,7 @@ def case_window(wm):
         if openbox and SCREEN_PROGRAM:
             # A maximised window opened later and given the focus stays
             # below the desk timer.
-            other = session.spawn([SCREEN_PROGRAM], "horavel_screen",
+            other = session.spawn(program_command(SCREEN_PROGRAM), "horavel_screen",
                                   cwd=os.path.dirname(SCREEN_PROGRAM))
             session.wait_window(other, "the screen program's window",
                                 lambda win: win["title"] == "horavel_screen" and win["w"] == 1920)
@@ -278,9 +279,11 @@ def case_drag(wm):
         desk.quit()
 
 
-def case_banner(wm):
-    """A 2-second run set with the spin buttons ends in 00 00 00 and the red
-    banner."""
+def case_banner(wm, length="2"):
+    """A run of a few seconds (2 unless told), set with the spin buttons,
+    ends in 00 00 00 and the red banner."""
+    length = int(length)
+    check(0 < length < 5, "the run is set by lowering the seconds from 5")
     with Session(1920, 1080, wm == "openbox", f"desk-banner-{wm}", ARTIFACTS) as session:
         desk = Desk(session)
         first = wait_digits_drawn(session, desk)
@@ -294,13 +297,13 @@ def case_banner(wm):
         for spin in spins:
             wait_change(session, spin, first.region(spin), "a spin button to show", DEADLINE)
         session.screenshot("spin-buttons")
-        # Minutes 1 -> 0, seconds 5 -> 2, on the lower arrows.
-        for spin, clicks in ((MINUTES_SPIN, 1), (SECONDS_SPIN, 3)):
+        # Minutes 1 -> 0, seconds 5 -> the run's length, on the lower arrows.
+        for spin, clicks in ((MINUTES_SPIN, 1), (SECONDS_SPIN, 5 - length)):
             x, y, w, h = spin
             session.move(*desk.at(x + w // 2, y + h * 3 // 4))
             session.x(["xdotool", "click", "--repeat", str(clicks), "--delay", "150", "1"])
 
-        # The fields now read 0, 0 and neither 0 nor 5 (it is 2).
+        # The fields now read 0, 0 and neither 0 nor 5.
         def text(shot, field):
             return shot.mask(desk.rect(field), is_dark)
         shot = session.screenshot("fields-set")
@@ -310,7 +313,8 @@ def case_banner(wm):
         seconds = text(shot, SECONDS_FIELD)
         check(similarity(seconds, hours) < 0.6 and
               similarity(seconds, text(first, SECONDS_FIELD)) < 0.6,
-              "the seconds field does not read 2 after three clicks on its lower arrow")
+              f"the seconds field does not read {length} after {5 - length} clicks on its "
+              "lower arrow")
         session.key("ctrl+p")
         started = time.monotonic()
         # Starting hides the spin buttons again.
@@ -320,7 +324,8 @@ def case_banner(wm):
                          banner[2] * banner[3] // 3, "the red banner", 5)
         log(f"banner {time.monotonic() - started:.1f} s after Ctrl+P")
         session.screenshot("banner")
-        check(time.monotonic() - started > 1.5, "the banner came before the 2-second run ended")
+        check(time.monotonic() - started > length - 0.5,
+              f"the banner came before the {length}-second run ended")
         check_reads_zero(desk.glyphs(shot), zero, "after the run")
         check_still(session, desk.rect((10, 51, 180, 25)), "the digits change after the run",
                     1.5)

@@ -13,6 +13,7 @@ import ctypes
 import os
 import random
 import re
+import shlex
 import shutil
 import signal
 import subprocess
@@ -26,6 +27,14 @@ import zlib
 # times slower, passes too; polling returns as soon as the state is reached.
 START_DEADLINE = float(os.environ.get("HORAVEL_E2E_START_DEADLINE", "60"))
 DEADLINE = float(os.environ.get("HORAVEL_E2E_DEADLINE", "10"))
+
+# What the programs are started through: nothing for the Linux programs,
+# tests/wine/wine-run.sh and its Wine prefix for the Windows ones.
+RUNNER = shlex.split(os.environ.get("HORAVEL_E2E_RUNNER", ""))
+
+
+def program_command(path):
+    return RUNNER + [path]
 
 
 _LIBC = ctypes.CDLL(None, use_errno=True)

@@ -13,8 +13,8 @@ import re
 import time
 
 from horavel_e2e import (Session, changed_pixels, check, check_still, is_dark, is_white, log,
-                         program_output,
-                         quit_from_menu, run_cases, scaled, signal_safe, wait_counting, wait_for,
+                         program_command, program_output, quit_from_menu,
+                         run_cases, scaled, signal_safe, wait_counting, wait_for,
                          wait_shot)
 from tile_checks import check_digits_on_tiles
 
@@ -37,7 +37,7 @@ def main_window(session):
 
 
 def start(session, extra_env=None):
-    proc = session.spawn([PROGRAM], "horavel_screen", cwd=os.path.dirname(PROGRAM) or None,
+    proc = session.spawn(program_command(PROGRAM), "horavel_screen", cwd=os.path.dirname(PROGRAM) or None,
                          extra_env=extra_env)
     window = session.wait_window(proc, "the main window", main_window(session))
     return proc, window

@@ -210,6 +210,9 @@ private slots:
                                         << "";
     }
     void deskPrefersX11OnAWaylandSessionWithXWayland() {
+#ifndef Q_OS_LINUX
+        QSKIP("X11 and Wayland sessions exist only on Linux");
+#else
         QFETCH(QString, qpa);
         QFETCH(QString, wayland);
         QFETCH(QString, display);
@@ -218,9 +221,13 @@ private slots:
         const ui::SessionEnvironment environment{qpa.toStdString(), wayland.toStdString(),
                                                  display.toStdString(), session.toStdString()};
         QCOMPARE(QString::fromStdString(ui::PreferredDeskPlatform(environment)), chosen);
+#endif
     }
 
     void deskPlatformChoiceReachesQtsVariable() {
+#ifndef Q_OS_LINUX
+        QSKIP("X11 and Wayland sessions exist only on Linux");
+#else
         const QByteArray names[] = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DISPLAY",
                                     "XDG_SESSION_TYPE"};
         QList<std::optional<QByteArray>> saved;
@@ -253,6 +260,7 @@ private slots:
         qunsetenv("WAYLAND_DISPLAY");
         ui::PreferX11OnWayland();
         QVERIFY(!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"));
+#endif
     }
 
     void titleComesFromTheExecutable_data() {
