@@ -157,7 +157,9 @@ void TForm1::buildLayout() {
     Image1->setJpegFile(QStringLiteral(":/horavel/screen_background.jpg"));
     Image1->setFillsBox(true);
 
-    // Digits left to right: tens and units of hours, minutes, seconds.
+    // Made in the layout's order, which is also their drawing order; left to
+    // right they are Label6 Label5 (hours), Label4 Label3 (minutes), Label2
+    // Label1 (seconds).
     Label1 = CreateDigit(this, QRect(800, 296, 110, 152));
     Label2 = CreateDigit(this, QRect(678, 296, 110, 152));
     Label3 = CreateDigit(this, QRect(510, 296, 110, 152));
