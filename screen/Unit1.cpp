@@ -27,9 +27,7 @@
 #include <limits>
 #include <string>
 
-using horavel::EConvertError;
-using horavel::JoinedText;
-using horavel::TimerCore;
+using horavel::RequireShowable;
 using horavel::TotalSeconds;
 namespace ui = horavel::ui;
 
@@ -236,10 +234,9 @@ void TForm1::Timer2Timer(QObject*) {
 
 void TForm1::N1Click(QObject*) {
     const std::int32_t total = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
-    // A negative count or one past 99:59:59 has no digits to show; it is
-    // refused before anything changes, so a running count goes on.
-    if (total < 0 || total > TimerCore::MaxShownSeconds)
-        throw EConvertError("'" + JoinedText(total) + "' is not a valid time");
+    // A count with no digits to show is refused before anything changes, so a
+    // running count goes on.
+    RequireShowable(total);
     Core.RemainingSeconds = total;
     Core.ShowRemaining();
     // A running tick keeps its beat: the new count goes down on the next one.
