@@ -86,7 +86,6 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
-    void showDigit(int slot, char digit);
 
     // Moving the window by hand when no window manager takes the move.
     bool dragging_ = false;

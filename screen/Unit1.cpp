@@ -3,6 +3,7 @@
 #include "application.h"
 #include "contact.h"
 #include "context_menu.h"
+#include "digits.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
@@ -128,7 +129,11 @@ QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      Core([this](int slot, char digit) { showDigit(slot, digit); }) {
+      // The core renders into the six digits, given left to right.
+      Core([this](int slot, char digit) {
+          ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
+                       Core.TimeText());
+      }) {
     buildLayout();
     buildMenu();
     ui::Guarded([this] { FormCreate(this); });
@@ -205,16 +210,6 @@ void TForm1::buildMenu() {
     N4 = item(QStringLiteral("定制"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N4Click);
     N5 = PopupMenu1->addSeparator();
     X1 = item(QStringLiteral("退出(&X)"), QKeySequence(), &TForm1::X1Click);
-}
-
-void TForm1::showDigit(int slot, char digit) {
-    QLabel* const bySlot[] = {nullptr, Label6, Label5, Label4, Label3, Label2, Label1};
-    // Only the digits that changed are redrawn.
-    ui::ShowDigit(bySlot[slot], digit);
-    // Slot 1 is written last: the whole time is known, and assistive
-    // technology reads it as one text rather than six digits.
-    if (slot == 1)
-        setAccessibleDescription(QString::fromStdString(Core.TimeText()));
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -73,7 +73,6 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
-    void showDigit(int slot, char digit);
     void fillScreenUnlessMaximised();
 
     bool firstExposeSeen_ = false;
