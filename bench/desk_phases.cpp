@@ -17,6 +17,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "horavel_version.h"
+#include "silent_player.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -38,18 +39,6 @@ double NowMs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
-
-class SilentPlayer : public horavel::MediaPlayer {
-public:
-    void Open() override { open_ = true; }
-    void Play() override {}
-    void Stop() override {}
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 // The real player, with the time each step takes.
 class TimedPlayer : public horavel::MediaPlayer {
@@ -146,7 +135,7 @@ int main(int argc, char* argv[]) {
     TimedPlayer* timed = nullptr;
     std::unique_ptr<horavel::MediaPlayer> player;
     if (silent) {
-        player = std::make_unique<SilentPlayer>();
+        player = std::make_unique<horavel::test::SilentPlayer>();
     } else {
         auto real = std::make_unique<TimedPlayer>([](std::function<void()> task) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task),

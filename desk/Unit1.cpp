@@ -4,6 +4,7 @@
 #include "application.h"
 #include "contact.h"
 #include "context_menu.h"
+#include "digits.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
@@ -65,7 +66,11 @@ ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum,
 TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer(RunOnUiThread)),
-      Core([this](int slot, char digit) { showDigit(slot, digit); }) {
+      // The core renders into the six digits, given left to right.
+      Core([this](int slot, char digit) {
+          ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
+                       Core.TimeText());
+      }) {
     buildLayout();
     buildMenu();
 
@@ -170,16 +175,6 @@ QPoint TForm1::CentredPlace(const QRect& desktop, const QSize& window) {
     const int left = std::max(0, (desktop.width() - window.width()) / 2);
     const int top = std::max(0, (desktop.height() - window.height()) / 2);
     return desktop.topLeft() + QPoint(left, top);
-}
-
-void TForm1::showDigit(int slot, char digit) {
-    QLabel* const bySlot[] = {nullptr, Label6, Label5, Label4, Label3, Label2, Label1};
-    // Only the digits that changed are redrawn.
-    ui::ShowDigit(bySlot[slot], digit);
-    // Slot 1 is written last: the whole time is known, and assistive
-    // technology reads it as one text rather than six digits.
-    if (slot == 1)
-        setAccessibleDescription(QString::fromStdString(Core.TimeText()));
 }
 
 void TForm1::FormCreate(QObject*) {

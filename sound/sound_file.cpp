@@ -178,10 +178,12 @@ DecodedSound DecodeSoundFile(const std::string& fileName) {
         std::transform(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(values),
                        std::back_inserter(sound.samples), ToSample);
     }
+    // A file cut off part way plays the part that is there, as in any player;
+    // only one with no sound at all fails.
     if (sound.samples.empty()) {
         FailToOpen(fileName, reader.Failed() ? reader.Problem() : "the file holds no sound");
     }
-    // A file cut off part way plays the part that is there, as in any player.
+    // The room reserved while decoding is given back when it is a lot.
     if (sound.samples.capacity() - sound.samples.size() > sound.samples.size() / 8) {
         sound.samples.shrink_to_fit();
     }

@@ -4,6 +4,7 @@
 // end of the run silences the last one.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
 #include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
@@ -26,9 +27,7 @@ private slots:
     void remindsChimesAndTheEndSilencesThem() {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("disk"))
             QSKIP("needs SDL_AUDIODRIVER=disk (run it through ctest)");
-        QStringList boxes;
-        ui::SetMessagePresenter(
-            [&boxes](ui::MessageKind, const QString&, const QString& text) { boxes << text; });
+        horavel::test::BoxRecorder boxes;
 
         // A short reminder, and a chime far longer than a second: only the
         // next chime and the end of the run can cut one short.
@@ -68,8 +67,7 @@ private slots:
             QVERIFY(!form.Timer1->isEnabled());
         }
         QDir::setCurrent(previous);
-        ui::SetMessagePresenter({});
-        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 
         // Every second brings the tick first, then the cue event.
         QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTCTC"));

@@ -2,6 +2,7 @@
 // focus, and which menu a right-click opens.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
 #include "horavel_version.h"
 #include "picture.h"
 #include "screen_test_support.h"
@@ -130,7 +131,7 @@ void ScreenWindowTest::everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText()
 }
 
 void ScreenWindowTest::opensShowingTheFieldsTotal() {
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     QVERIFY(ShowActive(form));
 

@@ -3,6 +3,7 @@
 // read as their slot and the digit. Qt sends no change events without a
 // screen reader's bus; those are proven under a real one (tests/e2e).
 #include "accessibility.h"
+#include "digits.h"
 #include "fields.h"
 #include "picture.h"
 #include "spin_button.h"
