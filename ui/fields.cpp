@@ -1,10 +1,12 @@
 #include "fields.h"
 
+#include "accessibility.h"
 #include "fonts.h"
 #include "spin_button.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace horavel::ui {
 
@@ -63,6 +65,10 @@ void NameDigits(const std::array<QLabel*, 6>& leftToRight) {
         leftToRight[i]->setProperty(SlotNameProperty, QString::fromUtf8(names[i]));
         NameDigit(leftToRight[i]);
     }
+    // The labels may be made and drawn in any order; they are read as they stand.
+    std::array<QWidget*, 6> reading{};
+    std::copy(leftToRight.begin(), leftToRight.end(), reading.begin());
+    ReadInOrder(reading);
 }
 
 void NameTimeFields(const std::array<QLineEdit*, 3>& hoursMinutesSeconds,

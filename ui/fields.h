@@ -26,8 +26,8 @@ SpinButton* CreateSpinFor(QLineEdit* field, const QRect& geometry, int maximum, 
 void ShowDigit(QLabel* label, char digit);
 
 // Accessible names for the six digits, given left to right (each its slot
-// followed by the digit it shows), and for the hours, minutes and seconds
-// fields with their spin buttons.
+// followed by the digit it shows; a screen reader meets them in this order),
+// and for the hours, minutes and seconds fields with their spin buttons.
 void NameDigits(const std::array<QLabel*, 6>& leftToRight);
 void NameTimeFields(const std::array<QLineEdit*, 3>& hoursMinutesSeconds,
                     const std::array<SpinButton*, 3>& spins);
