@@ -258,29 +258,26 @@ def item_names(reader, menu):
             if item is not None and item.getRole() == reader.at.ROLE_MENU_ITEM]
 
 
-def open_menu(session, reader, how, items, at):
-    """Opens a menu (a key, or a callable that acts), checks that exactly one
-    menu showed, that its items begin as items does, and that its top-left
-    corner is at (x, y); returns the menu."""
+def open_menu(session, reader, key, items, at):
+    """Presses key; exactly one menu shows, its items' names begin with
+    items (the access letters and shortcuts follow), and its top-left corner
+    is at the point at, unless that is None. Returns the menu."""
     since = len(reader.seen)
-    if callable(how):
-        how()
-    else:
-        session.key(how)
-    reader.until(lambda: menus_shown(reader, since), f"a menu to show after {how}")
+    session.key(key)
+    reader.until(lambda: menus_shown(reader, since), f"a menu to show after {key}")
     time.sleep(0.3)  # a second menu, were one to follow, would show by now
     reader.pump()
     shown = menus_shown(reader, since)
-    check(len(shown) == 1, f"{len(shown)} menus showed after {how}")
+    check(len(shown) == 1, f"{len(shown)} menus showed after {key}")
     menu = shown[0]["source"]
-    names = reader.until(lambda: item_names(reader, menu), f"the items of the menu after {how}")
-    log(f"{how}: menu at {extents(reader, menu)[:2]} with {names}")
+    names = reader.until(lambda: item_names(reader, menu), f"the items of the menu after {key}")
+    x, y = extents(reader, menu)[:2]
+    log(f"{key}: menu at {x},{y} with {names}")
     check(len(names) == len(items) and all(n.startswith(i) for n, i in zip(names, items)),
-          f"the menu opened by {how} holds {names}, not {items}")
+          f"the menu opened by {key} holds {names}, not {items}")
     if at is not None:
-        x, y = extents(reader, menu)[:2]
         check(abs(x - at[0]) <= 2 and abs(y - at[1]) <= 2,
-              f"the menu opened by {how} stands at {x},{y}, not at {at}")
+              f"the menu opened by {key} stands at {x},{y}, not at {at}")
     return menu
 
 
@@ -291,6 +288,7 @@ def close_menu(session, reader, menu):
 
 
 def under(reader, obj):
+    """The point just under an element's bottom-left corner."""
     x, y, _, height = extents(reader, obj)
     return x, y + height
 
