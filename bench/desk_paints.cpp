@@ -4,6 +4,7 @@
 //   desk_paints [--seconds N]     (60 by default)
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 #include "paint_count.h"
 #include "picture.h"
 #include "spin_button.h"
@@ -35,7 +36,8 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION),
+                                 QStringLiteral("io.horavel.Desk"));
 
     TForm1 form(std::make_unique<SilentPlayer>());
     bench::FormView view;

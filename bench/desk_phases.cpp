@@ -16,6 +16,7 @@
 // then the end's report.
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -139,7 +140,8 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     const double appDone = NowMs();
-    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION),
+                                 QStringLiteral("io.horavel.Desk"));
     const double initDone = NowMs();
     TimedPlayer* timed = nullptr;
     std::unique_ptr<horavel::MediaPlayer> player;

@@ -20,10 +20,12 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 # The package holds the two programs only: CPack's install builds no other
-# target (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY).
+# target (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY), and without the tests
+# (BUILD_TESTING=OFF) the build needs none of their packages.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
-  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DHORAVEL_HOMEPAGE="${HORAVEL_HOMEPAGE:-}" >/dev/null
+  -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON -DBUILD_TESTING=OFF -DHORAVEL_WERROR=OFF \
+  -DHORAVEL_HOMEPAGE="${HORAVEL_HOMEPAGE:-}" >/dev/null
 cmake --build "$build" --target horavel_desk horavel_screen -j"$jobs"
 rm -f "$build"/horavel_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

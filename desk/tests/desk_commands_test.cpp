@@ -4,6 +4,7 @@
 #include "application.h"
 #include "contact.h"
 #include "desk_test_support.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -346,7 +347,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskCommandsTest test;
     return QTest::qExec(&test, argc, argv);
 }

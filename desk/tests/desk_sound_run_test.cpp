@@ -4,6 +4,7 @@
 // end of the run silences the last one.
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "sound_test_support.h"
@@ -113,7 +114,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskSoundRunTest test;
     return QTest::qExec(&test, argc, argv);
 }

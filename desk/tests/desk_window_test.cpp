@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "desk_test_support.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -325,7 +326,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

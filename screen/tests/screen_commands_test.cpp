@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "contact.h"
+#include "horavel_version.h"
 #include "screen_test_support.h"
 #include "timer.h"
 
@@ -64,7 +65,7 @@ private slots:
 
 void ScreenCommandsTest::initTestCase() {
     ui::InitApplication(*static_cast<QApplication*>(QCoreApplication::instance()),
-                        QStringLiteral("1.0.0.0"));
+                        QStringLiteral(HORAVEL_SCREEN_VERSION));
     QVERIFY(!ui::ProgramTitle().isEmpty());
 }
 
