@@ -43,7 +43,7 @@ std::string Text(const QLineEdit* field) {
 
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text) {
     QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 11);
-    field->setReadOnly(true);
+    ui::MakeReadOnly(field);
     field->setFocusPolicy(Qt::ClickFocus);
     return field;
 }
@@ -136,7 +136,7 @@ void TForm1::buildLayout() {
 
     Edit4 = new QLineEdit(QStringLiteral("60"), this);
     Edit4->setGeometry(80, 88, 33, 21);
-    Edit4->setReadOnly(true);
+    ui::MakeReadOnly(Edit4);
     Edit4->setFocusPolicy(Qt::StrongFocus);
     Edit4->setVisible(false);
     UpDown4 = CreateSpin(Edit4, QRect(113, 88, 16, 21), 600, 60);

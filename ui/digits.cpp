@@ -1,9 +1,12 @@
 #include "digits.h"
 
+#include "accessibility.h"
 #include "fonts.h"
 
 #include <QLabel>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace horavel::ui {
 namespace {
@@ -48,6 +51,10 @@ void NameDigits(const std::array<QLabel*, 6>& leftToRight) {
         leftToRight[i]->setProperty(SlotNameProperty, QString::fromUtf8(names[i]));
         NameDigit(leftToRight[i]);
     }
+    // The labels may be made and drawn in any order; they are read as they stand.
+    std::array<QWidget*, 6> reading{};
+    std::copy(leftToRight.begin(), leftToRight.end(), reading.begin());
+    ReadInOrder(reading);
 }
 
 void ShowSlot(QWidget* window, const std::array<QLabel*, 6>& leftToRight, int slot, char digit,

@@ -21,7 +21,8 @@ QLabel* CreateDigitLabel(QWidget* parent, const QRect& geometry, int pixelHeight
 void ShowDigit(QLabel* label, char digit);
 
 // Accessible names for the six digits, given left to right: each its slot
-// followed by the digit it shows.
+// followed by the digit it shows. A screen reader meets them in this order,
+// whatever order they were made and are drawn in.
 void NameDigits(const std::array<QLabel*, 6>& leftToRight);
 
 // Shows one slot of the core's rendering (slot 1 the leftmost digit) in the
