@@ -50,7 +50,7 @@ constexpr auto kFeedPeriod = 20ms;
 constexpr std::size_t kReadFrames = 1024;
 // At the end of the program, how long the player thread is given to close an
 // output. One stuck in a hung sound server is left behind.
-constexpr auto kEndWait = 500ms;
+constexpr auto kEndWait = 1000ms;
 
 // A play whose output cannot be opened is simply not heard. It is said once,
 // and again only after an output has opened in between: a machine without a
@@ -72,7 +72,9 @@ int OutputRate(int soundRate) {
     return soundRate >= 8000 && soundRate <= 192000 ? soundRate : 48000;
 }
 
-// A power of two near 40 ms of sound.
+// A power of two near 40 ms of sound: enough for a busy machine to keep the
+// output fed without gaps, little enough for the output to close promptly
+// (SDL's audio thread ends after two buffers' worth of waiting).
 Uint16 BufferFrames(int rate) {
     int frames = 256;
     while (frames < 8192 && frames * 25 < rate) {
@@ -121,6 +123,9 @@ public:
             Wish wish = shared_.wish;
             lock.unlock();
             const bool open = Step(wish);
+            if (!open) {
+                LetGoOfSdl();
+            }
             wish.sound.reset();
             lock.lock();
             auto changed = [&] { return shared_.wish.version != wish.version; };
@@ -132,6 +137,7 @@ public:
         }
         lock.unlock();
         Close();
+        LetGoOfSdl();
         Release();
         lock.lock();
         shared_.finished = true;
@@ -199,16 +205,22 @@ private:
             queued_ = std::move(carried_);
             carried_.clear();
         }
-        Feed();
+        // The output plays silence until it is unpaused: a buffer's worth
+        // first, so that the sound starts at once, then the rest.
+        Feed(have_.size);
         sdl_->PauseAudioDevice(device_, 0);
+        Feed();
         return true;
     }
 
     // 0, with SDL's reason in `problem`, when no output can be had.
     SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& have, std::string& problem) {
-        if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            problem = sdl_->Problem();
-            return 0;
+        if (!sdlRunning_) {
+            if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+                problem = sdl_->Problem();
+                return 0;
+            }
+            sdlRunning_ = true;
         }
         SDL_AudioSpec wanted{};
         wanted.freq = OutputRate(sound_->Rate());
@@ -224,11 +236,8 @@ private:
             wanted.channels = 2;
             device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, &have, changes);
         }
-        if (device == 0) {
-            if (problem.empty()) {
-                problem = sdl_->Problem();
-            }
-            sdl_->QuitSubSystem(SDL_INIT_AUDIO);
+        if (device == 0 && problem.empty()) {
+            problem = sdl_->Problem();
         }
         return device;
     }
@@ -244,9 +253,10 @@ private:
         queued_.clear();
     }
 
-    // Tops the output's queue up from the file, and closes the output once
-    // the sound and the silence after it have been played.
-    void Feed() {
+    // Tops the output's queue up from the file, to `upTo` bytes or the usual
+    // run ahead, and closes the output once the sound and the silence after
+    // it have been played.
+    void Feed(std::size_t upTo = 0) {
         const std::size_t waiting = sdl_->GetQueuedAudioSize(device_);
         // What SDL has taken from the queue is being heard.
         if (queued_.size() > waiting) {
@@ -265,9 +275,11 @@ private:
             return;
         }
         const std::size_t frameBytes = SDL_AUDIO_BITSIZE(have_.format) / 8 * have_.channels;
-        const std::size_t ahead = std::max<std::size_t>(static_cast<std::size_t>(have_.freq) *
-                                                            kAheadMilliseconds / 1000 * frameBytes,
-                                                        2 * std::size_t{have_.size});
+        const std::size_t ahead =
+            upTo ? upTo
+                 : std::max<std::size_t>(static_cast<std::size_t>(have_.freq) * kAheadMilliseconds /
+                                             1000 * frameBytes,
+                                         2 * std::size_t{have_.size});
         std::size_t inQueue = waiting;
         // About 20 ms of the sound at a time: the converter makes the whole
         // output at once, and a second of a 1 Hz sound is a second of output.
@@ -328,7 +340,8 @@ private:
     }
 
     // Closes the output; what it had queued but not played waits for the
-    // next Play.
+    // next Play. SDL's audio stays up, so that a sound that follows at once
+    // (a chime cutting off the one before) opens without starting it anew.
     void Close() {
         if (device_ == 0) {
             return;
@@ -341,7 +354,16 @@ private:
         const std::lock_guard setUp(SdlSetUp());
         sdl_->CloseAudioDevice(device_);
         device_ = 0;
-        sdl_->QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    // With no output open: SDL's audio ends, and with it the connection to
+    // the sound server and SDL's threads.
+    void LetGoOfSdl() {
+        if (sdlRunning_) {
+            const std::lock_guard setUp(SdlSetUp());
+            sdl_->QuitSubSystem(SDL_INIT_AUDIO);
+            sdlRunning_ = false;
+        }
     }
 
     // Lets go of the sound: after Close or a new Open.
@@ -368,6 +390,7 @@ private:
     const SdlAudio* sdl_ = nullptr;
     std::shared_ptr<SoundFile> sound_;
     unsigned served_ = 0;
+    bool sdlRunning_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec have_{};
     SDL_AudioStream* converter_ = nullptr;
