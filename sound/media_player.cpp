@@ -205,11 +205,10 @@ private:
             queued_ = std::move(carried_);
             carried_.clear();
         }
-        // The output plays silence until it is unpaused: a buffer's worth
-        // first, so that the sound starts at once, then the rest.
-        Feed(have_.size);
-        sdl_->PauseAudioDevice(device_, 0);
+        // Fed before it is unpaused: a player thread that a busy machine
+        // keeps waiting has the whole run ahead to catch up.
         Feed();
+        sdl_->PauseAudioDevice(device_, 0);
         return true;
     }
 
@@ -253,10 +252,9 @@ private:
         queued_.clear();
     }
 
-    // Tops the output's queue up from the file, to `upTo` bytes or the usual
-    // run ahead, and closes the output once the sound and the silence after
-    // it have been played.
-    void Feed(std::size_t upTo = 0) {
+    // Tops the output's queue up from the file, and closes the output once
+    // the sound and the silence after it have been played.
+    void Feed() {
         const std::size_t waiting = sdl_->GetQueuedAudioSize(device_);
         // What SDL has taken from the queue is being heard.
         if (queued_.size() > waiting) {
@@ -275,11 +273,9 @@ private:
             return;
         }
         const std::size_t frameBytes = SDL_AUDIO_BITSIZE(have_.format) / 8 * have_.channels;
-        const std::size_t ahead =
-            upTo ? upTo
-                 : std::max<std::size_t>(static_cast<std::size_t>(have_.freq) * kAheadMilliseconds /
-                                             1000 * frameBytes,
-                                         2 * std::size_t{have_.size});
+        const std::size_t ahead = std::max<std::size_t>(static_cast<std::size_t>(have_.freq) *
+                                                            kAheadMilliseconds / 1000 * frameBytes,
+                                                        2 * std::size_t{have_.size});
         std::size_t inQueue = waiting;
         // About 20 ms of the sound at a time: the converter makes the whole
         // output at once, and a second of a 1 Hz sound is a second of output.
