@@ -26,10 +26,17 @@ echo "No display found: running $program under Xvfb for a few seconds."
 mkdir -p screenshots
 shot="$PWD/screenshots/$program.png"
 size=1920x1080x24
-xvfb-run -a -s "-screen 0 $size -noreset" bash -c '
-  cd "$1" && "./$2" & pid=$!
+# A session's runtime folder, which a headless login does not provide.
+runtime="$(mktemp -d)"
+trap 'rm -rf "$runtime"' EXIT
+# The program itself runs in the background (not a subshell around it), so
+# that it is ended and waited for before its X server goes.
+XDG_RUNTIME_DIR="$runtime" xvfb-run -a -s "-screen 0 $size -noreset" bash -c '
+  cd "$1" || exit 1
+  "./$2" & pid=$!
   sleep 4
   import -window root "$3"
-  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null || true
 ' _ "$bin" "$program" "$shot"
 echo "Screenshot: $shot"

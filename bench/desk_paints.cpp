@@ -4,29 +4,15 @@
 //   desk_paints [--seconds N]     (60 by default)
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 #include "paint_count.h"
 #include "picture.h"
+#include "silent_player.h"
 #include "spin_button.h"
 #include "timer.h"
 
 #include <QLineEdit>
 #include <cstring>
-
-namespace {
-
-class SilentPlayer : public horavel::MediaPlayer {
-public:
-    void Open() override { open_ = true; }
-    void Play() override {}
-    void Stop() override {}
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-
-private:
-    bool open_ = false;
-};
-
-} // namespace
 
 int main(int argc, char* argv[]) {
     int seconds = 60;
@@ -35,9 +21,10 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION),
+                                 QStringLiteral("io.horavel.Desk"));
 
-    TForm1 form(std::make_unique<SilentPlayer>());
+    TForm1 form(std::make_unique<horavel::test::SilentPlayer>());
     bench::FormView view;
     // Left to right: tens and units of hours, minutes, seconds.
     view.digits = {form.Label6, form.Label5, form.Label4, form.Label3, form.Label2, form.Label1};

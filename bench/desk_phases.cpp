@@ -18,6 +18,8 @@
 //   desk_phases [--silent-player] [--play [--quit]]
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
+#include "silent_player.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -40,18 +42,6 @@ double NowMs() {
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
-
-class SilentPlayer : public horavel::MediaPlayer {
-public:
-    void Open() override { open_ = true; }
-    void Play() override {}
-    void Stop() override {}
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-
-private:
-    bool open_ = false;
-};
 
 // The real player, with the time each step takes.
 class TimedPlayer : public horavel::MediaPlayer {
@@ -182,12 +172,13 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     const double appDone = NowMs();
-    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION),
+                                 QStringLiteral("io.horavel.Desk"));
     const double initDone = NowMs();
     TimedPlayer* timed = nullptr;
     std::unique_ptr<horavel::MediaPlayer> player;
     if (silent) {
-        player = std::make_unique<SilentPlayer>();
+        player = std::make_unique<horavel::test::SilentPlayer>();
     } else {
         auto real = std::make_unique<TimedPlayer>([](std::function<void()> task) {
             QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task),

@@ -8,9 +8,10 @@
 // the CPU time of a tick and its repaint.
 #pragma once
 
+#include "paint_counter.h"
+
 #include <QApplication>
 #include <QLabel>
-#include <QPaintEvent>
 #include <QTest>
 #include <QWidget>
 #include <array>
@@ -22,37 +23,13 @@
 
 namespace bench {
 
-inline long long RegionArea(const QRegion& region) {
-    long long area = 0;
-    for (const QRect& r : region)
-        area += static_cast<long long>(r.width()) * r.height();
-    return area;
-}
-
 inline double ThreadCpuUs() {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) * 1e-3;
 }
 
-class PaintCounter : public QObject {
-public:
-    struct Count {
-        long long events = 0;
-        long long area = 0;
-    };
-
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            Count& c = counts[static_cast<QWidget*>(watched)];
-            ++c.events;
-            c.area += RegionArea(static_cast<QPaintEvent*>(event)->region());
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-    std::map<QWidget*, Count> counts;
-};
+using horavel::test::PaintCounter;
 
 // The six digit labels, left to right, and a name for every widget.
 struct FormView {

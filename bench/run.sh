@@ -49,12 +49,7 @@ if [ -z "${HORAVEL_BENCH_INNER:-}" ]; then
   echo "== Building (Release, $build)"
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j2 --target horavel_desk horavel_screen bench_launch bench_floor \
-    bench_floor_sound tick_accuracy desk_paints desk_phases >/dev/null
-  # The screen's harness follows a window that is still being finished; the
-  # rest of the run does not depend on it.
-  if ! cmake --build "$build" -j2 --target screen_paints >/dev/null 2>"$build/screen_paints.log"; then
-    echo "   (screen_paints did not build: see $build/screen_paints.log)"
-  fi
+    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases >/dev/null
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     env HORAVEL_BENCH_INNER=1 "$0" "${args[@]}"
 fi
@@ -178,9 +173,7 @@ cpu_run screen-count "screen, counting 90 s (30 typed, Ctrl+P)" 1 --type 30 --ke
 # ---- work per tick --------------------------------------------------------
 echo "== Paints per tick (offscreen, 60 seconds driven by hand)"
 QT_QPA_PLATFORM=offscreen "$tools/desk_paints" >"$results/paints-desk" 2>>"$results/stderr" || true
-if [ -x "$tools/screen_paints" ]; then
-  QT_QPA_PLATFORM=offscreen "$tools/screen_paints" >"$results/paints-screen" 2>>"$results/stderr" || true
-fi
+QT_QPA_PLATFORM=offscreen "$tools/screen_paints" >"$results/paints-screen" 2>>"$results/stderr" || true
 cat "$results"/paints-* | sed 's/^/   /'
 
 # ---- tick accuracy, alone at the end ---------------------------------------

@@ -4,6 +4,7 @@
 //   screen_paints [--seconds N]     (60 by default)
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 #include "paint_count.h"
 #include "picture.h"
 #include "spin_button.h"
@@ -19,7 +20,7 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("1.0.0.0"),
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_SCREEN_VERSION),
                                  QStringLiteral("io.horavel.Screen"));
 
     TForm1 form;

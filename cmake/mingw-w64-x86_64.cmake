@@ -9,9 +9,12 @@ set(CMAKE_RC_COMPILER ${HORAVEL_MINGW_TRIPLE}-windres)
 set(CMAKE_AR ${HORAVEL_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${HORAVEL_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# The cross-built libraries' prefixes come in through CMAKE_PREFIX_PATH; they
-# are searched below as well as the compiler's own root.
-set(CMAKE_FIND_ROOT_PATH /usr/${HORAVEL_MINGW_TRIPLE})
+# Libraries are looked for only in the compiler's own root and in the
+# prefixes of the libraries cross-built for it (scripts/windows/build-deps.sh),
+# never among the build machine's own.
+set(HORAVEL_WINDOWS_PREFIXES "" CACHE STRING "Install prefixes of the cross-built libraries")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES HORAVEL_WINDOWS_PREFIXES)
+set(CMAKE_FIND_ROOT_PATH /usr/${HORAVEL_MINGW_TRIPLE} ${HORAVEL_WINDOWS_PREFIXES})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

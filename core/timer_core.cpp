@@ -109,12 +109,16 @@ std::string JoinedText(std::int64_t count) {
     return std::to_string(hours) + ":" + std::to_string(minutes) + ":" + std::to_string(seconds);
 }
 
+void RequireShowable(std::int64_t count) {
+    if (count < 0 || count > TimerCore::MaxShownSeconds)
+        NotATime(count);
+}
+
 TimerCore::TimerCore(SlotSink sink) : Sink_(std::move(sink)) {}
 
 void TimerCore::ShowRemaining() {
     const std::int32_t count = RemainingSeconds;
-    if (count < 0 || count > MaxShownSeconds)
-        NotATime(count);
+    RequireShowable(count);
 
     const int hours = count / 3600;
     const int minutes = (count % 3600) / 60;

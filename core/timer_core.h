@@ -32,6 +32,10 @@ std::int32_t TotalSeconds(std::string_view hours, std::string_view minutes,
 // The count's parts as plain decimals joined by ":" (65 gives "0:1:5").
 std::string JoinedText(std::int64_t count);
 
+// Throws EConvertError "'<h:m:s>' is not a valid time" for a count that the
+// digits cannot show: a negative one or one past 99:59:59.
+void RequireShowable(std::int64_t count);
+
 class TimerCore {
 public:
     // slot 1 is the tens of hours, slot 6 the units of seconds.

@@ -4,6 +4,7 @@
 #include "application.h"
 #include "contact.h"
 #include "context_menu.h"
+#include "digits.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
@@ -42,7 +43,7 @@ std::string Text(const QLineEdit* field) {
 
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text) {
     QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 11);
-    field->setReadOnly(true);
+    ui::MakeReadOnly(field);
     field->setFocusPolicy(Qt::ClickFocus);
     return field;
 }
@@ -65,7 +66,11 @@ ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum,
 TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer(RunOnUiThread)),
-      Core([this](int slot, char digit) { showDigit(slot, digit); }) {
+      // The core renders into the six digits, given left to right.
+      Core([this](int slot, char digit) {
+          ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
+                       Core.TimeText());
+      }) {
     buildLayout();
     buildMenu();
 
@@ -131,7 +136,7 @@ void TForm1::buildLayout() {
 
     Edit4 = new QLineEdit(QStringLiteral("60"), this);
     Edit4->setGeometry(80, 88, 33, 21);
-    Edit4->setReadOnly(true);
+    ui::MakeReadOnly(Edit4);
     Edit4->setFocusPolicy(Qt::StrongFocus);
     Edit4->setVisible(false);
     UpDown4 = CreateSpin(Edit4, QRect(113, 88, 16, 21), 600, 60);
@@ -170,16 +175,6 @@ QPoint TForm1::CentredPlace(const QRect& desktop, const QSize& window) {
     const int left = std::max(0, (desktop.width() - window.width()) / 2);
     const int top = std::max(0, (desktop.height() - window.height()) / 2);
     return desktop.topLeft() + QPoint(left, top);
-}
-
-void TForm1::showDigit(int slot, char digit) {
-    QLabel* const bySlot[] = {nullptr, Label6, Label5, Label4, Label3, Label2, Label1};
-    // Only the digits that changed are redrawn.
-    ui::ShowDigit(bySlot[slot], digit);
-    // Slot 1 is written last: the whole time is known, and assistive
-    // technology reads it as one text rather than six digits.
-    if (slot == 1)
-        setAccessibleDescription(QString::fromStdString(Core.TimeText()));
 }
 
 void TForm1::FormCreate(QObject*) {

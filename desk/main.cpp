@@ -1,5 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 #include "platform_choice.h"
 
 #include <QApplication>
@@ -8,7 +9,8 @@ int main(int argc, char* argv[]) {
     // Staying on top needs X11; on a Wayland session the desk goes through XWayland.
     horavel::ui::PreferX11OnWayland();
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("2.0.0.1"), QStringLiteral("io.horavel.Desk"));
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION),
+                                 QStringLiteral("io.horavel.Desk"));
 
     TForm1 Form1;
     Form1.show();

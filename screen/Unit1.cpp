@@ -3,6 +3,7 @@
 #include "application.h"
 #include "contact.h"
 #include "context_menu.h"
+#include "digits.h"
 #include "fields.h"
 #include "fonts.h"
 #include "guard.h"
@@ -27,9 +28,7 @@
 #include <limits>
 #include <string>
 
-using horavel::EConvertError;
-using horavel::JoinedText;
-using horavel::TimerCore;
+using horavel::RequireShowable;
 using horavel::TotalSeconds;
 namespace ui = horavel::ui;
 
@@ -130,7 +129,11 @@ QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      Core([this](int slot, char digit) { showDigit(slot, digit); }) {
+      // The core renders into the six digits, given left to right.
+      Core([this](int slot, char digit) {
+          ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
+                       Core.TimeText());
+      }) {
     buildLayout();
     buildMenu();
     ui::Guarded([this] { FormCreate(this); });
@@ -157,7 +160,9 @@ void TForm1::buildLayout() {
     Image1->setJpegFile(QStringLiteral(":/horavel/screen_background.jpg"));
     Image1->setFillsBox(true);
 
-    // Digits left to right: tens and units of hours, minutes, seconds.
+    // Made in the layout's order, which is also their drawing order; left to
+    // right they are Label6 Label5 (hours), Label4 Label3 (minutes), Label2
+    // Label1 (seconds).
     Label1 = CreateDigit(this, QRect(800, 296, 110, 152));
     Label2 = CreateDigit(this, QRect(678, 296, 110, 152));
     Label3 = CreateDigit(this, QRect(510, 296, 110, 152));
@@ -207,16 +212,6 @@ void TForm1::buildMenu() {
     X1 = item(QStringLiteral("退出(&X)"), QKeySequence(), &TForm1::X1Click);
 }
 
-void TForm1::showDigit(int slot, char digit) {
-    QLabel* const bySlot[] = {nullptr, Label6, Label5, Label4, Label3, Label2, Label1};
-    // Only the digits that changed are redrawn.
-    ui::ShowDigit(bySlot[slot], digit);
-    // Slot 1 is written last: the whole time is known, and assistive
-    // technology reads it as one text rather than six digits.
-    if (slot == 1)
-        setAccessibleDescription(QString::fromStdString(Core.TimeText()));
-}
-
 void TForm1::FormCreate(QObject*) {
     Core.RemainingSeconds = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
     Core.ShowRemaining();
@@ -234,10 +229,9 @@ void TForm1::Timer2Timer(QObject*) {
 
 void TForm1::N1Click(QObject*) {
     const std::int32_t total = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
-    // A negative count or one past 99:59:59 has no digits to show; it is
-    // refused before anything changes, so a running count goes on.
-    if (total < 0 || total > TimerCore::MaxShownSeconds)
-        throw EConvertError("'" + JoinedText(total) + "' is not a valid time");
+    // A count with no digits to show is refused before anything changes, so a
+    // running count goes on.
+    RequireShowable(total);
     Core.RemainingSeconds = total;
     Core.ShowRemaining();
     // A running tick keeps its beat: the new count goes down on the next one.

@@ -25,41 +25,41 @@ public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
-    horavel::ui::Picture* Image1;
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLineEdit* Edit1;
-    QLineEdit* Edit2;
-    QLineEdit* Edit3;
-    horavel::ui::SpinButton* UpDown1;
-    horavel::ui::SpinButton* UpDown2;
-    horavel::ui::SpinButton* UpDown3;
-    horavel::ui::Timer* Timer1;
-    horavel::ui::Timer* Timer2;
-    QMenu* PopupMenu1;
-    QAction* N1;
-    QAction* N2;
-    QAction* N3;
-    QAction* N4;
-    QAction* N5;
-    QAction* X1;
+    horavel::ui::Picture* Image1;     // background picture, filling the window
+    QLabel* Label1;                   // 秒 seconds, units digit (rightmost)
+    QLabel* Label2;                   // 秒 seconds, tens digit
+    QLabel* Label3;                   // 分钟 minutes, units digit
+    QLabel* Label4;                   // 分钟 minutes, tens digit
+    QLabel* Label5;                   // 小时 hours, units digit
+    QLabel* Label6;                   // 小时 hours, tens digit (leftmost)
+    QLabel* Label7;                   // 右键菜单开始 hint: start from the right-click menu
+    QLineEdit* Edit1;                 // 秒 seconds field
+    QLineEdit* Edit2;                 // 分钟 minutes field
+    QLineEdit* Edit3;                 // 小时 hours field
+    horavel::ui::SpinButton* UpDown1; // 秒 seconds spin button, 0 to 59
+    horavel::ui::SpinButton* UpDown2; // 分钟 minutes spin button, 0 to 59
+    horavel::ui::SpinButton* UpDown3; // 小时 hours spin button, 0 to 24
+    horavel::ui::Timer* Timer1;       // one-second tick counting down
+    horavel::ui::Timer* Timer2;       // 250 ms watcher: ends the run at zero
+    QMenu* PopupMenu1;                // the right-click menu
+    QAction* N1;                      // 开始计时 start timing (Ctrl+P)
+    QAction* N2;                      // 停止计时 stop timing (Ctrl+S)
+    QAction* N3;                      // separator
+    QAction* N4;                      // 定制 customise (Ctrl+C)
+    QAction* N5;                      // separator
+    QAction* X1;                      // 退出 exit
 
     // The count of seconds left and its rendering into the six digits.
     horavel::TimerCore Core;
 
-    void FormCreate(QObject* Sender);
-    void Timer1Timer(QObject* Sender);
-    void Timer2Timer(QObject* Sender);
-    void N1Click(QObject* Sender);
-    void N2Click(QObject* Sender);
-    void N4Click(QObject* Sender);
-    void X1Click(QObject* Sender);
-    void FormClose(QObject* Sender);
+    void FormCreate(QObject* Sender);  // shows the fields' time
+    void Timer1Timer(QObject* Sender); // the tick: one second less, digits redrawn
+    void Timer2Timer(QObject* Sender); // the watcher: turns the tick off at zero
+    void N1Click(QObject* Sender);     // 开始计时 start: counts down from the fields as typed
+    void N2Click(QObject* Sender);     // 停止计时 stop: the tick off, the digits kept
+    void N4Click(QObject* Sender);     // 定制 customise: the contact message
+    void X1Click(QObject* Sender);     // 退出 exit: closes the window
+    void FormClose(QObject* Sender);   // the window closes: the tick off, nothing saved
 
     // The window's place and size when it is not maximised.
     static constexpr QRect NormalBounds{139, 153, 1021, 724};
@@ -73,7 +73,6 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
-    void showDigit(int slot, char digit);
     void fillScreenUnlessMaximised();
 
     bool firstExposeSeen_ = false;

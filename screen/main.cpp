@@ -1,11 +1,12 @@
 #include "Unit1.h"
 #include "application.h"
+#include "horavel_version.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    horavel::ui::InitApplication(app, QStringLiteral("1.0.0.0"),
+    horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_SCREEN_VERSION),
                                  QStringLiteral("io.horavel.Screen"));
 
     TForm1 Form1;

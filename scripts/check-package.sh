@@ -158,6 +158,46 @@ for dep in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
   fi
 done
 
+# --- web addresses ------------------------------------------------------------
+# The package names the maker's homepage only when one was set (HORAVEL_HOMEPAGE)
+# and no other site, bar the copyright format's own address.
+homepage=$(sed -n 's/^HORAVEL_HOMEPAGE:STRING=//p' build-package/CMakeCache.txt)
+copyright_format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+unpacked=$(mktemp -d)
+dpkg-deb -x "$deb" "$unpacked"
+copyright_file=$unpacked/usr/share/doc/horavel/copyright
+metainfo_files=("$unpacked"/usr/share/metainfo/*.metainfo.xml)
+links_failures=$failures
+# Every http(s) address in the control fields, the copyright, the metainfo,
+# the desktop entries and the manual pages, each after the file it stands in.
+addresses_in() { { grep -oE 'https?://[^][:space:]"<>()]*' || true; } | sed "s|^|$1 |"; }
+{
+  dpkg-deb -f "$deb" | addresses_in control
+  for file in "$copyright_file" "${metainfo_files[@]}" "$unpacked"/usr/share/applications/*.desktop; do
+    addresses_in "${file#"$unpacked"}" <"$file"
+  done
+  for file in $(find "$unpacked/usr/share/man" -name '*.gz'); do
+    zcat "$file" | addresses_in "${file#"$unpacked"}"
+  done
+} >"$unpacked.addresses"
+while read -r where address; do
+  if [ "$address" != "$copyright_format" ] && { [ -z "$homepage" ] || [[ "$address" != "${homepage%/}"* ]]; }; then
+    fail "the package names $address (in $where), which is not its homepage ('$homepage')"
+  fi
+done <"$unpacked.addresses"
+if [ -z "$homepage" ]; then
+  [ -z "$(field Homepage)" ] || fail "the package has a Homepage without a homepage set: $(field Homepage)"
+  grep -q '^Source:' "$copyright_file" && fail "the copyright names a Source without a homepage set"
+  for metainfo in "${metainfo_files[@]}"; do
+    grep -Eq '<url |<screenshots>' "$metainfo" && fail "${metainfo#"$unpacked"} has links or screenshots without a homepage set"
+  done
+else
+  [ "$(field Homepage)" = "$homepage" ] || fail "Homepage is '$(field Homepage)', not '$homepage'"
+  grep -qx "Source: $homepage" "$copyright_file" || fail "the copyright's Source is not $homepage"
+fi
+rm -rf "$unpacked" "$unpacked.addresses"
+[ "$failures" -eq "$links_failures" ] && ok "web addresses: ${homepage:-no homepage set}, and no other site named"
+
 # --- Debian's checker ---------------------------------------------------------
 # Informational tags are shown too; errors and warnings fail the check.
 echo "lintian $(lintian --version | sed 's/^Lintian v//'):"

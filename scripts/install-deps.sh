@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Horavel
 # needs. Safe to run again: apt is skipped when everything is present.
+#
+#   scripts/install-deps.sh            the Linux build, the programs, the tests
+#   scripts/install-deps.sh --windows  and the Windows cross-build and its tests
 set -euo pipefail
 
 PACKAGES=(
@@ -34,6 +37,16 @@ PACKAGES=(
   # Debian's package checker (scripts/check-package.sh)
   lintian
 )
+
+if [ "${1:-}" = "--windows" ]; then
+  PACKAGES+=(
+    # the MinGW-w64 cross compilers, and the tools that fetch and build
+    # Debian's sources of Qt, SDL2, libsndfile, mpg123, LAME and libjpeg-turbo
+    g++-mingw-w64-x86-64-posix ninja-build dpkg-dev patch xz-utils bzip2
+    # the Windows installer, the zip, and Wine to run the programs and tests
+    nsis zip unzip wine wine64
+  )
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

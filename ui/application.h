@@ -1,5 +1,5 @@
-// Application start-up shared by both programs: the title every box carries
-// and the main icon.
+// Application start-up shared by both programs: the title every box carries,
+// the main icon, the metadata, Qt's own texts in Chinese and the caret's rest.
 #pragma once
 
 #include <QString>
@@ -16,9 +16,10 @@ QString TitleFromExecutable(const QString& path);
 QString ProgramTitle();
 
 // Sets the title, the icon (once the first window has been drawn) and the
-// metadata: the version, the maker and the desktop entry the windows belong to. Qt's own texts (the
-// fields' editing menu, the boxes' buttons) are Simplified Chinese, whatever the user's locale. The
-// caret stops blinking after a while without input.
+// metadata: the version, the maker and the desktop entry the windows belong
+// to. Loads Qt's own texts (the fields' editing menu, the boxes' buttons) in
+// Simplified Chinese, whatever the user's locale, and lets the caret stop
+// blinking after a while without input.
 void InitApplication(QApplication& app, const QString& version,
                      const QString& desktopEntry = QString());
 

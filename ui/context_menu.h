@@ -1,7 +1,8 @@
 // A window's context menu: it opens at the pointer on a right-click that the
 // window's children leave to it (the fields keep their own editing menu), and
-// its items' shortcuts act with the menu closed wherever the focus is on the
-// window, a field included.
+// from the keyboard with Shift+F10 or the Menu key wherever the focus is on
+// the window, a field included. Its items' shortcuts act with the menu closed
+// wherever the focus is on the window, a field included.
 #pragma once
 
 #include "guard.h"

@@ -3,7 +3,6 @@
 #include "fonts.h"
 #include "spin_button.h"
 
-#include <QLabel>
 #include <QLineEdit>
 
 namespace horavel::ui {
@@ -31,38 +30,6 @@ SpinButton* CreateSpinFor(QLineEdit* field, const QRect& geometry, int maximum, 
     spin->setPosition(position);
     spin->setAssociate(field);
     return spin;
-}
-
-namespace {
-
-constexpr char SlotNameProperty[] = "horavelSlotName";
-
-// A digit is read as its slot and the digit it shows ("小时十位 0"), so that
-// reviewing the window reads the time. Changing the name tells a screen
-// reader that this one digit has changed.
-void NameDigit(QLabel* label) {
-    const QString slot = label->property(SlotNameProperty).toString();
-    if (!slot.isEmpty())
-        label->setAccessibleName(slot + QLatin1Char(' ') + label->text());
-}
-
-} // namespace
-
-void ShowDigit(QLabel* label, char digit) {
-    const QString text(QChar::fromLatin1(digit));
-    if (label->text() != text) {
-        label->setText(text);
-        NameDigit(label);
-    }
-}
-
-void NameDigits(const std::array<QLabel*, 6>& leftToRight) {
-    static const char* const names[] = {"小时十位", "小时个位", "分钟十位",
-                                        "分钟个位", "秒十位",   "秒个位"};
-    for (std::size_t i = 0; i < leftToRight.size(); ++i) {
-        leftToRight[i]->setProperty(SlotNameProperty, QString::fromUtf8(names[i]));
-        NameDigit(leftToRight[i]);
-    }
 }
 
 void NameTimeFields(const std::array<QLineEdit*, 3>& hoursMinutesSeconds,

@@ -6,7 +6,6 @@
 #include <QString>
 #include <array>
 
-class QLabel;
 class QLineEdit;
 class QRect;
 class QWidget;
@@ -21,14 +20,8 @@ QLineEdit* CreateSettingField(QWidget* parent, const QRect& geometry, const QStr
 // A spin button from 0 to maximum at position, bound to field.
 SpinButton* CreateSpinFor(QLineEdit* field, const QRect& geometry, int maximum, int position);
 
-// Sets a digit label's text, leaving it alone (and unpainted) when it is the
-// same; a named digit's accessible name follows its text.
-void ShowDigit(QLabel* label, char digit);
-
-// Accessible names for the six digits, given left to right (each its slot
-// followed by the digit it shows), and for the hours, minutes and seconds
-// fields with their spin buttons.
-void NameDigits(const std::array<QLabel*, 6>& leftToRight);
+// Accessible names for the hours, minutes and seconds fields with their spin
+// buttons.
 void NameTimeFields(const std::array<QLineEdit*, 3>& hoursMinutesSeconds,
                     const std::array<SpinButton*, 3>& spins);
 

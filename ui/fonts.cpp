@@ -1,7 +1,6 @@
 #include "fonts.h"
 
 #include <QFontDatabase>
-#include <QLabel>
 #include <QStringList>
 
 namespace horavel::ui {
@@ -44,18 +43,6 @@ QFont PlainFont(int pixelHeight) {
     font.setFamilies(faces);
     font.setPixelSize(pixelHeight);
     return font;
-}
-
-QLabel* CreateDigitLabel(QWidget* parent, const QRect& geometry, int pixelHeight) {
-    auto* label = new QLabel(QStringLiteral("0"), parent);
-    label->setGeometry(geometry);
-    label->setFont(HeiFont(pixelHeight, true));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(colours);
-    label->setAutoFillBackground(false);
-    return label;
 }
 
 } // namespace horavel::ui

@@ -12,13 +12,17 @@ namespace {
 
 template <typename Reply> using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
 
-// The window named by a WINDOW property, or 0.
+// The window named by a WINDOW property, or 0. The window may be gone (the
+// check window of a manager that has ended): its BadWindow error comes back
+// with the reply, where it means "no", and is dropped here.
 xcb_window_t WindowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name) {
+    xcb_generic_error_t* error = nullptr;
     const ReplyPtr<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(
             connection, xcb_get_property(connection, false, window, name, XCB_ATOM_WINDOW, 0, 1),
-            nullptr),
+            &error),
         &std::free);
+    std::free(error);
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32 ||
         xcb_get_property_value_length(reply.get()) < 4)
         return 0;
@@ -35,10 +39,12 @@ bool WindowsArePlaced() {
     if (!connection)
         return true;
     static constexpr char Check[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_generic_error_t* error = nullptr;
     const ReplyPtr<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, true, sizeof Check - 1, Check), nullptr),
+                              xcb_intern_atom(connection, true, sizeof Check - 1, Check), &error),
         &std::free);
+    std::free(error);
     if (!atom || atom->atom == XCB_ATOM_NONE)
         return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;

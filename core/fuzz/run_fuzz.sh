@@ -4,7 +4,8 @@
 #   run_fuzz.sh DURATION_SECONDS
 #
 # The build goes to $HORAVEL_FUZZ_BUILD_DIR, or $TMPDIR/horavel-core-fuzz
-# (/tmp when TMPDIR is unset). $HORAVEL_FUZZ_CXX picks the compiler (clang++).
+# (/tmp when TMPDIR is unset). $HORAVEL_FUZZ_CXX picks the compiler (clang++);
+# HORAVEL_WERROR=ON makes its warnings errors.
 # Exits non-zero if the build fails or the fuzzer finds anything; a crashing
 # input is left under <build dir>/artifacts.
 set -eu
@@ -19,7 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${HORAVEL_FUZZ_BUILD_DIR:-${TMPDIR:-/tmp}/horavel-core-fuzz}
 cxx=${HORAVEL_FUZZ_CXX:-clang++}
 
-cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DHORAVEL_WERROR="${HORAVEL_WERROR:-OFF}" >/dev/null
 cmake --build "$build" -j2
 
 # A fresh corpus each run: libFuzzer adds what it finds to the first

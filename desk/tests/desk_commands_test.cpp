@@ -2,8 +2,10 @@
 // setting modes, Help, Exit, and the spin buttons that set the span.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
 #include "contact.h"
 #include "desk_test_support.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -16,12 +18,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QtTest>
+#include <optional>
 
 namespace ui = horavel::ui;
 using Steps = std::vector<std::string>;
 
 namespace {
-using desk_test::Box;
 using desk_test::Digits;
 
 bool TimeSettingShown(const TForm1& form) {
@@ -44,7 +46,7 @@ class DeskCommandsTest : public QObject {
     Q_OBJECT
 
 private:
-    QList<Box> boxes_;
+    std::optional<horavel::test::BoxRecorder> recorder_;
     RecordingPlayer::Log log_;
     std::unique_ptr<TForm1> form_;
 
@@ -58,18 +60,14 @@ private:
 
 private slots:
     void init() {
-        boxes_.clear();
-        ui::SetMessagePresenter(
-            [this](ui::MessageKind kind, const QString& title, const QString& text) {
-                boxes_.append({kind, title, text});
-            });
+        recorder_.emplace();
         log_ = {};
         form_ = std::make_unique<TForm1>(std::make_unique<RecordingPlayer>(&log_));
         log_.steps.clear();
     }
     void cleanup() {
         form_.reset();
-        ui::SetMessagePresenter({});
+        recorder_.reset();
     }
 
     void rightClickOpensTheMenu() {
@@ -156,7 +154,7 @@ private slots:
         QVERIFY(!ReminderSettingShown(form()));
         // The reminder sound is reopened from its start, not played.
         QCOMPARE(log_.steps, (Steps{"Close", "Open WAV/Sound.mp3"}));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
 
         emit form().Timer1->timeout();
         QCOMPARE(form().Core.RemainingSeconds, 149);
@@ -195,7 +193,7 @@ private slots:
         // A second Stop changes nothing more and reports nothing.
         form().N2Click(form().N2);
         QCOMPARE(form().Core.RemainingSeconds, 64);
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
     }
 
     void bannerStaysAfterStopAndGoesOnTheNextStart() {
@@ -209,7 +207,7 @@ private slots:
 
         form().N2Click(form().N2);
         QVERIFY(form().Image2->isVisibleTo(&form()));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
 
         form().N1Click(form().N1);
         QVERIFY(!form().Image2->isVisibleTo(&form()));
@@ -284,20 +282,21 @@ private slots:
         form().UpDown2->setPosition(0);
         form().UpDown1->setPosition(0);
         form().N1Click(form().N1);
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
         QCOMPARE(Digits(form()), QStringLiteral("24 00 00"));
         emit form().Timer1->timeout();
         QCOMPARE(Digits(form()), QStringLiteral("23 59 59"));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
     }
 
     void helpShowsTheContactMessage() {
         form().N8Click(form().N8);
-        QCOMPARE(boxes_.size(), 1);
-        QCOMPARE(boxes_[0].kind, ui::MessageKind::Plain);
-        QCOMPARE(boxes_[0].title, ui::ProgramTitle());
-        QCOMPARE(boxes_[0].text, ui::ContactMessage());
-        QVERIFY(boxes_[0].text.startsWith(QStringLiteral("如特殊要求,需要定制,请联系QQ: ")));
+        QCOMPARE(recorder_->boxes.size(), 1);
+        QCOMPARE(recorder_->boxes[0].kind, ui::MessageKind::Plain);
+        QCOMPARE(recorder_->boxes[0].title, ui::ProgramTitle());
+        QCOMPARE(recorder_->boxes[0].text, ui::ContactMessage());
+        QVERIFY(
+            recorder_->boxes[0].text.startsWith(QStringLiteral("如特殊要求,需要定制,请联系QQ: ")));
         QVERIFY(!form().Timer1->isEnabled());
     }
 
@@ -312,14 +311,14 @@ private slots:
         const QPoint start = form().pos();
 
         QTest::mouseClick(form().Image2, Qt::LeftButton, {}, QPoint(60, 12));
-        QCOMPARE(boxes_.size(), 1);
-        QCOMPARE(boxes_[0].text, ui::ContactMessage());
+        QCOMPARE(recorder_->boxes.size(), 1);
+        QCOMPARE(recorder_->boxes[0].text, ui::ContactMessage());
         QCOMPARE(form().pos(), start);
     }
 
     void helpDuringARunLetsTheCountGoOn() {
         // The real box: its nested loop keeps the timers firing behind it.
-        ui::SetMessagePresenter({});
+        recorder_.reset();
         form().N1Click(form().N1);
         const int before = form().Core.RemainingSeconds;
         QString seen;
@@ -346,7 +345,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskCommandsTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,7 +3,9 @@
 // is asked to do is recorded against the count the cue event found.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
 #include "guard.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -40,15 +42,8 @@ QString Chimes(int from = 5, int to = 1) {
 
 class Fixture {
 public:
-    Fixture() {
-        ui::SetMessagePresenter(
-            [this](ui::MessageKind, const QString&, const QString& text) { boxes_ << text; });
-        form = std::make_unique<TForm1>(std::make_unique<RecordingPlayer>(&log));
-    }
-    ~Fixture() {
-        form.reset();
-        ui::SetMessagePresenter({});
-    }
+    Fixture() { form = std::make_unique<TForm1>(std::make_unique<RecordingPlayer>(&log)); }
+    ~Fixture() { form.reset(); }
 
     void set(int hours, int minutes, int seconds, int reminder) {
         form->UpDown3->setPosition(hours);
@@ -60,7 +55,7 @@ public:
     // Start (as the menu runs it), then whole seconds until the cue timer
     // stops or `limit` seconds have passed.
     Run start(int limit = 100000) {
-        boxes_.clear();
+        recorder_.boxes.clear();
         log.steps.clear();
         ui::Guarded([this] { form->N1Click(form->N1); });
         QCoreApplication::processEvents();
@@ -85,7 +80,7 @@ public:
         for (const auto& [count, steps] : cues)
             parts << QStringLiteral("%1: %2").arg(count).arg(steps.join(", "));
         run.cues = parts.join("; ");
-        run.boxes = boxes_;
+        run.boxes = recorder_.texts();
         run.bannerShown = form->Image2->isVisibleTo(form.get());
         run.timersOff = !form->Timer1->isEnabled() && !form->Timer2->isEnabled();
         run.digits = form->Label6->text() + form->Label5->text() + form->Label4->text() +
@@ -97,7 +92,7 @@ public:
     std::unique_ptr<TForm1> form;
 
 private:
-    QStringList boxes_;
+    horavel::test::BoxRecorder recorder_;
 };
 
 } // namespace
@@ -190,11 +185,9 @@ private slots:
         QCOMPARE(fixture.form->Core.RemainingSeconds, 65);
         QVERIFY(!fixture.form->MediaPlayer1->IsOpen());
 
-        QStringList boxes;
-        ui::SetMessagePresenter(
-            [&boxes](ui::MessageKind, const QString&, const QString& text) { boxes << text; });
+        horavel::test::BoxRecorder boxes;
         ui::Guarded([&] { fixture.form->N2Click(fixture.form->N2); });
-        QCOMPARE(boxes, QStringList{"No MCI device open."});
+        QCOMPARE(boxes.texts(), QStringList{"No MCI device open."});
         QVERIFY(!fixture.form->Timer1->isEnabled());
         QVERIFY(!fixture.form->Timer2->isEnabled());
     }
@@ -208,11 +201,9 @@ private slots:
         // The reminder sound has gone missing: Start fails after closing the
         // player, and the run carries on with nothing open.
         fixture.log.missing.insert("WAV/Sound.mp3");
-        QStringList boxes;
-        ui::SetMessagePresenter(
-            [&boxes](ui::MessageKind, const QString&, const QString& text) { boxes << text; });
+        horavel::test::BoxRecorder boxes;
         ui::Guarded([&] { fixture.form->N1Click(fixture.form->N1); });
-        QCOMPARE(boxes, QStringList{"Cannot open WAV/Sound.mp3."});
+        QCOMPARE(boxes.texts(), QStringList{"Cannot open WAV/Sound.mp3."});
         QVERIFY(fixture.form->Timer1->isEnabled());
         QCOMPARE(fixture.form->Core.RemainingSeconds, 15);
 
@@ -223,7 +214,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         // The reminder finds nothing open; the chimes open their own file.
-        QCOMPARE(boxes, (QStringList{"Cannot open WAV/Sound.mp3.", "No MCI device open."}));
+        QCOMPARE(boxes.texts(), (QStringList{"Cannot open WAV/Sound.mp3.", "No MCI device open."}));
         QCOMPARE(std::count(fixture.log.steps.begin(), fixture.log.steps.end(),
                             std::string("Open WAV/Ding.wav")),
                  5);
@@ -259,7 +250,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskCuesTest test;
     return QTest::qExec(&test, argc, argv);
 }

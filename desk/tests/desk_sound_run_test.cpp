@@ -4,6 +4,8 @@
 // end of the run silences the last one.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "sound_test_support.h"
@@ -25,9 +27,7 @@ private slots:
     void remindsChimesAndTheEndSilencesThem() {
         if (qEnvironmentVariable("SDL_AUDIODRIVER") != QLatin1String("disk"))
             QSKIP("needs SDL_AUDIODRIVER=disk (run it through ctest)");
-        QStringList boxes;
-        ui::SetMessagePresenter(
-            [&boxes](ui::MessageKind, const QString&, const QString& text) { boxes << text; });
+        horavel::test::BoxRecorder boxes;
 
         // A short reminder, and a chime far longer than a second: only the
         // next chime and the end of the run can cut one short.
@@ -76,8 +76,7 @@ private slots:
             QVERIFY(!form.Timer1->isEnabled());
         }
         QDir::setCurrent(previous);
-        ui::SetMessagePresenter({});
-        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join('\n')));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 
         // Every second brings the tick first, then the cue event.
         QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTCTC"));
@@ -122,7 +121,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskSoundRunTest test;
     return QTest::qExec(&test, argc, argv);
 }

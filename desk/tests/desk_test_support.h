@@ -1,20 +1,13 @@
-// What the desk window's suites share: a shown box as recorded, and the six
-// digits as they read on the window ("00 01 05").
+// What the desk window's suites share: the six digits as they read on the
+// window ("00 01 05").
 #pragma once
 
 #include "Unit1.h"
-#include "message_box.h"
 
 #include <QLabel>
 #include <QString>
 
 namespace desk_test {
-
-struct Box {
-    horavel::ui::MessageKind kind;
-    QString title;
-    QString text;
-};
 
 inline QString Digits(const TForm1& form) {
     return form.Label6->text() + form.Label5->text() + " " + form.Label4->text() +

@@ -2,7 +2,9 @@
 // initial display, dragging, and start-up without the reminder sound.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
 #include "desk_test_support.h"
+#include "horavel_version.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"
@@ -16,33 +18,27 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
+#include <optional>
 
 namespace ui = horavel::ui;
 
-using desk_test::Box;
 using desk_test::Digits;
 
 class DeskWindowTest : public QObject {
     Q_OBJECT
 
 private:
-    QList<Box> boxes_;
+    std::optional<horavel::test::BoxRecorder> recorder_;
 
 private slots:
-    void init() {
-        boxes_.clear();
-        ui::SetMessagePresenter(
-            [this](ui::MessageKind kind, const QString& title, const QString& text) {
-                boxes_.append({kind, title, text});
-            });
-    }
-    void cleanup() { ui::SetMessagePresenter({}); }
+    void init() { recorder_.emplace(); }
+    void cleanup() { recorder_.reset(); }
 
     void opensIdleShowingTheStoredSpan() {
         RecordingPlayer::Log log;
         TForm1 form(std::make_unique<RecordingPlayer>(&log));
 
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
         QCOMPARE(Digits(form), QStringLiteral("00 01 05"));
         QCOMPARE(form.Core.RemainingSeconds, 65);
         QCOMPARE(QString::fromStdString(form.Core.TimeText()), QStringLiteral("00:01:05"));
@@ -159,7 +155,7 @@ private slots:
         TForm1 form(std::make_unique<RecordingPlayer>(&log));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QVERIFY(boxes_.isEmpty());
+        QVERIFY(recorder_->boxes.isEmpty());
 
         QCOMPARE(form.Image1->image().size(), QSize(201, 119));
         const QImage shot = form.grab().toImage();
@@ -300,12 +296,12 @@ private slots:
         TForm1 form;
         QDir::setCurrent(previous);
 
-        QCOMPARE(boxes_.size(), 1);
-        QCOMPARE(boxes_[0].kind, ui::MessageKind::Error);
-        QCOMPARE(boxes_[0].title, ui::ProgramTitle());
-        QVERIFY2(boxes_[0].text.contains(QStringLiteral("WAV/Sound.mp3")),
-                 qPrintable(boxes_[0].text));
-        QVERIFY(boxes_[0].text.endsWith('.'));
+        QCOMPARE(recorder_->boxes.size(), 1);
+        QCOMPARE(recorder_->boxes[0].kind, ui::MessageKind::Error);
+        QCOMPARE(recorder_->boxes[0].title, ui::ProgramTitle());
+        QVERIFY2(recorder_->boxes[0].text.contains(QStringLiteral("WAV/Sound.mp3")),
+                 qPrintable(recorder_->boxes[0].text));
+        QVERIFY(recorder_->boxes[0].text.endsWith('.'));
         QVERIFY(!form.MediaPlayer1->IsOpen());
         QCOMPARE(form.Core.RemainingSeconds, 0);
         QVERIFY(form.Core.TimeText().empty());
@@ -316,7 +312,8 @@ private slots:
     void opensTheRealReminderSoundBesideTheProgram() {
         // The test runs from the folder the build puts the programs and WAV/ in.
         TForm1 form;
-        QVERIFY2(boxes_.isEmpty(), boxes_.isEmpty() ? "" : qPrintable(boxes_[0].text));
+        QVERIFY2(recorder_->boxes.isEmpty(),
+                 recorder_->boxes.isEmpty() ? "" : qPrintable(recorder_->boxes[0].text));
         QVERIFY(form.MediaPlayer1->IsOpen());
         QCOMPARE(QString::fromStdString(form.MediaPlayer1->FileName),
                  QStringLiteral("WAV/Sound.mp3"));
@@ -325,7 +322,7 @@ private slots:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ui::InitApplication(app, QStringLiteral("2.0.0.1"));
+    ui::InitApplication(app, QStringLiteral(HORAVEL_DESK_VERSION));
     DeskWindowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -2,7 +2,9 @@
 // shortcuts, the one-second tick and the watcher that ends a run at zero.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
 #include "contact.h"
+#include "horavel_version.h"
 #include "screen_test_support.h"
 #include "timer.h"
 
@@ -64,7 +66,7 @@ private slots:
 
 void ScreenCommandsTest::initTestCase() {
     ui::InitApplication(*static_cast<QApplication*>(QCoreApplication::instance()),
-                        QStringLiteral("1.0.0.0"));
+                        QStringLiteral(HORAVEL_SCREEN_VERSION));
     QVERIFY(!ui::ProgramTitle().isEmpty());
 }
 
@@ -106,7 +108,7 @@ void ScreenCommandsTest::startCountsFromTheFieldsAsTyped() {
     QFETCH(QString, seconds);
     QFETCH(QString, digits);
     QFETCH(int, count);
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     SetFields(form, hours, minutes, seconds);
 
@@ -163,7 +165,7 @@ void ScreenCommandsTest::failedStartChangesNothingShown() {
     QFETCH(bool, running);
     QFETCH(QString, box);
     QFETCH(int, count);
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     form.N1->trigger();
     emit form.Timer1->timeout();
@@ -175,7 +177,7 @@ void ScreenCommandsTest::failedStartChangesNothingShown() {
     SetFields(form, hours, minutes, seconds);
     form.N1->trigger();
 
-    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].kind, ui::MessageKind::Error);
     QCOMPARE(recorder.boxes[0].title, ui::ProgramTitle());
     QCOMPARE(recorder.boxes[0].text, box);
@@ -186,13 +188,13 @@ void ScreenCommandsTest::failedStartChangesNothingShown() {
 }
 
 void ScreenCommandsTest::negativeTotalLeavesTheRunGoing() {
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     form.N1->trigger();
     emit form.Timer1->timeout();
     SetFields(form, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("-5"));
     form.N1->trigger();
-    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].text, QStringLiteral("'0:0:-5' is not a valid time."));
     QCOMPARE(form.Core.RemainingSeconds, 59);
 
@@ -203,11 +205,11 @@ void ScreenCommandsTest::negativeTotalLeavesTheRunGoing() {
     QCOMPARE(form.Core.RemainingSeconds, 58);
     QCOMPARE(Digits(form), QStringLiteral("000058"));
     QCoreApplication::processEvents();
-    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(recorder.boxes.size(), 1);
 }
 
 void ScreenCommandsTest::tickCountsDownToZeroAndNoFurther() {
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     SetFields(form, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("2"));
     form.N1->trigger();
@@ -229,7 +231,7 @@ void ScreenCommandsTest::tickCountsDownToZeroAndNoFurther() {
 }
 
 void ScreenCommandsTest::stopKeepsTheCountAndStartBeginsAgainFromTheFields() {
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     form.N1->trigger();
     for (int i = 0; i < 3; ++i)
@@ -276,7 +278,7 @@ void ScreenCommandsTest::watcherEndsARunSoonAfterZero_data() {
 
 void ScreenCommandsTest::watcherEndsARunSoonAfterZero() {
     QFETCH(QString, seconds);
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     SetFields(form, QStringLiteral("0"), QStringLiteral("0"), seconds);
 
@@ -313,7 +315,7 @@ void ScreenCommandsTest::watcherEndsARunSoonAfterZero() {
 }
 
 void ScreenCommandsTest::startDuringARunKeepsTheBeat() {
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     form.N1->trigger();
     QSignalSpy ticks(form.Timer1, &ui::Timer::timeout);
@@ -397,7 +399,7 @@ void ScreenCommandsTest::shortcutsActFromAField_data() {
 
 void ScreenCommandsTest::shortcutsActFromAField() {
     QFETCH(QString, field);
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     QVERIFY(ShowActive(form));
     QLineEdit* edit = field == QLatin1String("Edit1")   ? form.Edit1
@@ -419,7 +421,7 @@ void ScreenCommandsTest::shortcutsActFromAField() {
     QCOMPARE(Digits(form), QStringLiteral("000059"));
 
     QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(recorder.boxes.size(), std::size_t(1));
+    QCOMPARE(recorder.boxes.size(), 1);
     QCOMPARE(recorder.boxes[0].kind, ui::MessageKind::Plain);
     QCOMPARE(recorder.boxes[0].title, ui::ProgramTitle());
     QCOMPARE(recorder.boxes[0].text, ui::ContactMessage());
@@ -435,7 +437,7 @@ void ScreenCommandsTest::closingAlwaysSucceedsAndStopsTheTick_data() {
 
 void ScreenCommandsTest::closingAlwaysSucceedsAndStopsTheTick() {
     QFETCH(bool, fromMenu);
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -2,6 +2,8 @@
 // focus, and which menu a right-click opens.
 #include "Unit1.h"
 #include "application.h"
+#include "box_recorder.h"
+#include "horavel_version.h"
 #include "picture.h"
 #include "screen_test_support.h"
 #include "spin_button.h"
@@ -97,7 +99,7 @@ private slots:
 
 void ScreenWindowTest::initTestCase() {
     ui::InitApplication(*static_cast<QApplication*>(QCoreApplication::instance()),
-                        QStringLiteral("1.0.0.0"));
+                        QStringLiteral(HORAVEL_SCREEN_VERSION));
 }
 
 void ScreenWindowTest::everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText() {
@@ -129,7 +131,7 @@ void ScreenWindowTest::everyControlHasAnAccessibleNameAndTheTimeReadsAsOneText()
 }
 
 void ScreenWindowTest::opensShowingTheFieldsTotal() {
-    BoxRecorder recorder;
+    horavel::test::BoxRecorder recorder;
     TForm1 form;
     QVERIFY(ShowActive(form));
 

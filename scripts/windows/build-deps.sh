@@ -145,7 +145,7 @@ cmake_lib() {
     log "building $name for Windows"
     quietly "$cache/$name-configure.log" cmake -S "$src" -B "$build" -G Ninja \
       -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="${deps_path:-}" "$@"
+      -DCMAKE_BUILD_TYPE=Release -DHORAVEL_WINDOWS_PREFIXES="${deps_path:-}" "$@"
     quietly "$cache/$name-build.log" cmake --build "$build" -j"$jobs"
     quietly "$cache/$name-install.log" cmake --install "$build"
     touch "$prefix/.done"

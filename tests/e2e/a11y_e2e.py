@@ -6,9 +6,13 @@ window named 剩余时间 with the time left as its description, the digits that
 read as their slot and their digit, the spin buttons as spin buttons whose
 actions and value step their fields, and the events a screen reader speaks
 from. In horavel_desk a short run must end with the banner appearing as a
-notification named 时间到, which is what Orca announces.
+notification named 时间到, which is what Orca announces. The desk's time
+fields read as read-only, and the digits come left to right in the tree. From
+the keyboard alone, Shift+F10 and the Menu key open the program's own menu
+(read from its showing event: Qt keeps popup menus out of the tree) wherever
+the focus is, and Enter chooses its first item.
 
-    /usr/bin/python3 a11y_e2e.py desk|screen|orca nowm|openbox
+    /usr/bin/python3 a11y_e2e.py desk|screen|desk_menu|screen_menu|orca nowm|openbox
 
 The orca case runs Orca itself and reads what it would speak from its log.
 
@@ -95,7 +99,8 @@ class Reader:
         except Exception:  # the object may be gone by now
             role, name, path = None, None, None
         self.seen.append({"type": event.type, "detail1": event.detail1, "role": role,
-                          "name": name, "path": path, "at": time.monotonic()})
+                          "name": name, "path": path, "at": time.monotonic(),
+                          "source": source})
 
     def pump(self):
         while self.context.pending():
@@ -160,6 +165,20 @@ class Parts:
         check(sorted(by_slot) == sorted(SLOTS), f"digit labels: {[l.name for l in self.labels]}")
         return [by_slot[slot] for slot in SLOTS]
 
+    def check_reading_order(self):
+        """The digits come left to right among the window's children."""
+        order = [label.name.partition(" ")[0] for label in self.labels
+                 if label.name.partition(" ")[0] in SLOTS]
+        check(order == SLOTS, f"the digits come in the order {order}")
+
+    def check_read_only(self, name, read_only):
+        """A field is read-only and not editable, or the other way round."""
+        states = self.fields[name].getState()
+        seen = (states.contains(self.reader.at.STATE_READ_ONLY),
+                states.contains(self.reader.at.STATE_EDITABLE))
+        check(seen == (read_only, not read_only),
+              f"field {name}: read-only, editable are {seen}, not {(read_only, not read_only)}")
+
     def check_digits(self, time_left):
         shown = time_left.replace(":", "")
         names = [label.name for label in self.digits()]
@@ -222,6 +241,56 @@ class Parts:
         """Exit from the context menu: the program ends cleanly, with no
         sanitizer report after all it has been asked."""
         quit_from_menu(self.session, self.proc, self.centre(self.digits()[0]))
+
+
+def extents(reader, obj):
+    box = obj.queryComponent().getExtents(reader.at.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def menus_shown(reader, since):
+    return [e for e in reader.seen[since:] if e["type"] == "object:state-changed:showing"
+            and e["detail1"] == 1 and e["role"] == reader.at.ROLE_POPUP_MENU]
+
+
+def item_names(reader, menu):
+    return [item.name for item in menu
+            if item is not None and item.getRole() == reader.at.ROLE_MENU_ITEM]
+
+
+def open_menu(session, reader, key, items, at):
+    """Presses key; exactly one menu shows, its items' names begin with
+    items (the access letters and shortcuts follow), and its top-left corner
+    is at the point at, unless that is None. Returns the menu."""
+    since = len(reader.seen)
+    session.key(key)
+    reader.until(lambda: menus_shown(reader, since), f"a menu to show after {key}")
+    time.sleep(0.3)  # a second menu, were one to follow, would show by now
+    reader.pump()
+    shown = menus_shown(reader, since)
+    check(len(shown) == 1, f"{len(shown)} menus showed after {key}")
+    menu = shown[0]["source"]
+    names = reader.until(lambda: item_names(reader, menu), f"the items of the menu after {key}")
+    x, y = extents(reader, menu)[:2]
+    log(f"{key}: menu at {x},{y} with {names}")
+    check(len(names) == len(items) and all(n.startswith(i) for n, i in zip(names, items)),
+          f"the menu opened by {key} holds {names}, not {items}")
+    if at is not None:
+        check(abs(x - at[0]) <= 2 and abs(y - at[1]) <= 2,
+              f"the menu opened by {key} stands at {x},{y}, not at {at}")
+    return menu
+
+
+def close_menu(session, reader, menu):
+    """Escape closes the menu."""
+    session.key("Escape")
+    reader.until(lambda: not reader.showing(menu), "the menu to close")
+
+
+def under(reader, obj):
+    """The point just under an element's bottom-left corner."""
+    x, y, _, height = extents(reader, obj)
+    return x, y + height
 
 
 def check_digit_events(reader, parts, changing):
@@ -292,6 +361,9 @@ def case_desk(wm):
         reader = AccessibilityBus(session).client()
         parts = start_desk(session, reader)
         parts.check_digits("00:01:05")
+        parts.check_reading_order()
+        for field in ("小时", "分钟", "秒", "提醒时间（秒）"):
+            parts.check_read_only(field, True)
 
         check(len(parts.notifications) == 1,
               f"expected one notification, found {[n.name for n in parts.notifications]}")
@@ -390,6 +462,9 @@ def case_screen(wm):
                              extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
         parts = Parts(session, reader, proc, reader.window_of(proc, "00:01:00"))
         parts.check_digits("00:01:00")
+        parts.check_reading_order()
+        for field in ("小时", "分钟", "秒"):
+            parts.check_read_only(field, False)
         check(not parts.notifications, "the screen timer has a notification")
         spins = [parts.check_spin("调整小时", "小时", 0, 24),
                  parts.check_spin("调整分钟", "分钟", 1, 59),
@@ -413,7 +488,90 @@ def case_screen(wm):
         parts.quit()
 
 
-CASES = {"desk": case_desk, "screen": case_screen, "orca": case_orca}
+DESK_ITEMS = ["开始计时", "停止计时", "时间设置", "提醒设置", "帮助", "退出"]
+SCREEN_ITEMS = ["开始计时", "停止计时", "定制", "退出"]
+
+
+def case_desk_menu(wm):
+    """Shift+F10 and the Menu key open the desk's own menu with the focus on
+    the window (at its top-left corner) and in a time field (under it); Enter
+    then starts the count."""
+    with Session(1920, 1080, wm == "openbox", f"a11y-desk-menu-{wm}", ARTIFACTS) as session:
+        reader = AccessibilityBus(session).client()
+        parts = start_desk(session, reader)
+        # The window itself has the focus until a field is clicked.
+        parts.click_on(parts.digits()[0])
+        corner = extents(reader, parts.window)[:2]
+        for key in ("shift+F10", "Menu"):
+            close_menu(session, reader, open_menu(session, reader, key, DESK_ITEMS, corner))
+
+        seconds = parts.fields["秒"]
+        parts.click_on(seconds)
+        reader.until(lambda: seconds.getState().contains(reader.at.STATE_FOCUSED),
+                     "the seconds field to take the focus")
+        for key in ("shift+F10", "Menu"):
+            close_menu(session, reader,
+                       open_menu(session, reader, key, DESK_ITEMS, under(reader, seconds)))
+            reader.until(lambda: seconds.getState().contains(reader.at.STATE_FOCUSED),
+                         f"the focus back in the seconds field after {key}")
+        check(parts.field_text("秒") == "5", "the keys changed the seconds field")
+
+        open_menu(session, reader, "Menu", DESK_ITEMS, under(reader, seconds))
+        session.key("Return")
+        reader.until(lambda: parts.window.description == "00:01:04",
+                     "the count to start after the Menu key and Enter")
+        session.key("ctrl+s")
+        parts.quit()
+
+
+def case_screen_menu(wm):
+    """On the screen timer a field always has the focus: Shift+F10 and the
+    Menu key open the program's menu under it, in the seconds field and in
+    the minutes field; the right button in a field opens the field's own
+    editing menu; Enter on the keys' menu starts the count."""
+    with Session(1024, 768, wm == "openbox", f"a11y-screen-menu-{wm}", ARTIFACTS) as session:
+        reader = AccessibilityBus(session).client()
+        proc = session.spawn([SCREEN], "horavel_screen", cwd=os.path.dirname(SCREEN) or None,
+                             extra_env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        parts = Parts(session, reader, proc, reader.window_of(proc, "00:01:00"))
+        parts.click_on(parts.digits()[0])
+        focused = lambda field: parts.fields[field].getState().contains(reader.at.STATE_FOCUSED)
+        reader.until(lambda: focused("秒"), "the seconds field to have the focus")
+        for key in ("shift+F10", "Menu"):
+            close_menu(session, reader, open_menu(session, reader, key, SCREEN_ITEMS,
+                                                  under(reader, parts.fields["秒"])))
+            reader.until(lambda: focused("秒"), f"the focus back in the seconds field after {key}")
+
+        session.key("Tab")
+        reader.until(lambda: focused("分钟"), "Tab to move the focus to the minutes field")
+        for key in ("shift+F10", "Menu"):
+            close_menu(session, reader, open_menu(session, reader, key, SCREEN_ITEMS,
+                                                  under(reader, parts.fields["分钟"])))
+        check(parts.field_text("分钟") == "1" and parts.field_text("秒") == "0",
+              "the keys changed a field")
+
+        # The right button in a field still opens the field's own menu.
+        since = len(reader.seen)
+        x, y = parts.centre(parts.fields["秒"])
+        session.click(x, y, button=3)
+        reader.until(lambda: menus_shown(reader, since), "the field's own menu")
+        menu = menus_shown(reader, since)[0]["source"]
+        names = reader.until(lambda: item_names(reader, menu), "the items of the field's menu")
+        log(f"right button in the seconds field: {names}")
+        check(not any(n.startswith(i) for n in names for i in SCREEN_ITEMS),
+              f"the right button in a field opened the program's menu: {names}")
+        close_menu(session, reader, menu)
+
+        open_menu(session, reader, "Menu", SCREEN_ITEMS, None)
+        session.key("Return")
+        reader.until(lambda: parts.window.description == "00:00:59",
+                     "the count to start after the Menu key and Enter")
+        session.key("ctrl+s")
+        parts.quit()
+
+
+CASES = {"desk": case_desk, "screen": case_screen, "orca": case_orca,
+         "desk_menu": case_desk_menu, "screen_menu": case_screen_menu}
 
 if __name__ == "__main__":
     signal_safe()

@@ -1,8 +1,10 @@
 // What assistive technology sees of the shared pieces: spin buttons with a
 // value, a range and actions; the notification role of a banner; digits that
-// read as their slot and the digit. Qt sends no change events without a
+// read as their slot and the digit, left to right whatever order they were
+// made and drawn in; read-only fields that say so. Qt sends no change events without a
 // screen reader's bus; those are proven under a real one (tests/e2e).
 #include "accessibility.h"
+#include "digits.h"
 #include "fields.h"
 #include "picture.h"
 #include "spin_button.h"
@@ -11,7 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
+#include <algorithm>
+#include <array>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace ui = horavel::ui;
 
@@ -168,6 +174,90 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(digits[5])->text(QAccessible::Name),
                  QStringLiteral("秒个位 7"));
         QCOMPARE(digits[5]->text(), QStringLiteral("7"));
+    }
+
+    // The screen timer makes its digits in this order, which is also the
+    // order they are drawn in; a picture lies below them and a hint above.
+    void digitsAreReadLeftToRightWhateverOrderTheyAreDrawnIn() {
+        QWidget window;
+        window.setAccessibleName(QStringLiteral("剩余时间"));
+        const QAccessible::Role plainRole = QAccessible::queryAccessibleInterface(&window)->role();
+        auto* picture = new ui::Picture(&window);
+        const int lefts[] = {800, 678, 510, 218, 98, 386};
+        std::map<int, QLabel*> byLeft;
+        for (int left : lefts) {
+            auto* digit = new QLabel(QStringLiteral("0"), &window);
+            digit->setGeometry(left, 296, 110, 152);
+            byLeft[left] = digit;
+        }
+        auto* hint = new QLabel(QStringLiteral("右键菜单开始"), &window);
+        const QObjectList drawn = window.children();
+        std::array<QLabel*, 6> leftToRight{};
+        std::transform(byLeft.begin(), byLeft.end(), leftToRight.begin(),
+                       [](const auto& entry) { return entry.second; });
+        ui::NameDigits(leftToRight);
+
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&window);
+        QCOMPARE(access->role(), plainRole);
+        QCOMPARE(access->text(QAccessible::Name), QStringLiteral("剩余时间"));
+        QCOMPARE(access->childCount(), 8);
+        QStringList read;
+        for (int i = 0; i < access->childCount(); ++i) {
+            QAccessibleInterface* child = access->child(i);
+            QCOMPARE(access->indexOfChild(child), i);
+            QCOMPARE(child->parent()->object(), &window);
+            read << child->text(QAccessible::Name);
+        }
+        QCOMPARE(read, QStringList({QString(), "小时十位 0", "小时个位 0", "分钟十位 0",
+                                    "分钟个位 0", "秒十位 0", "秒个位 0", "右键菜单开始"}));
+        QCOMPARE(access->child(0)->object(), picture);
+        QCOMPARE(access->child(7)->object(), hint);
+        // Nothing moved in the drawing order.
+        QCOMPARE(window.children(), drawn);
+    }
+
+    void readOnlyFieldIsReadOnlyTextNotEditable() {
+        QWidget window;
+        QLineEdit* field =
+            ui::CreateSettingField(&window, QRect(0, 0, 40, 20), QStringLiteral("5"), 11);
+        field->setAccessibleName(QStringLiteral("秒"));
+        // Asked for before the field is made read-only, as anything on the bus may do.
+        QVERIFY(QAccessible::queryAccessibleInterface(field)->state().editable);
+        ui::MakeReadOnly(field);
+        QLineEdit* editable =
+            ui::CreateSettingField(&window, QRect(0, 30, 40, 20), QStringLiteral("1"), 11);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(field);
+        QCOMPARE(access->role(), QAccessible::EditableText);
+        QCOMPARE(access->text(QAccessible::Name), QStringLiteral("秒"));
+        QCOMPARE(access->text(QAccessible::Value), QStringLiteral("5"));
+        QVERIFY(access->state().readOnly);
+        QVERIFY(!access->state().editable);
+        QVERIFY(!access->editableTextInterface());
+        QAccessibleTextInterface* text = access->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), 1);
+        QCOMPARE(text->text(0, -1), QStringLiteral("5"));
+        text->setSelection(0, 0, 1);
+        QCOMPARE(field->selectedText(), QStringLiteral("5"));
+        int start = -1, end = -1;
+        text->selection(0, &start, &end);
+        QCOMPARE(std::pair(start, end), std::pair(0, 1));
+        QVERIFY(
+            text->characterRect(0).intersects(QRect(field->mapToGlobal(QPoint()), field->size())));
+        QCOMPARE(text->offsetAtPoint(field->mapToGlobal(QPoint(field->width() - 1, 10))), 1);
+
+        // The keyboard types nothing either.
+        QTest::keyClicks(field, QStringLiteral("9"));
+        QCOMPARE(field->text(), QStringLiteral("5"));
+
+        // An editable field keeps Qt's own interface.
+        QAccessibleInterface* other = QAccessible::queryAccessibleInterface(editable);
+        QVERIFY(other->state().editable);
+        QVERIFY(!other->state().readOnly);
+        QVERIFY(other->editableTextInterface());
     }
 };
 

@@ -12,7 +12,7 @@ namespace ui = horavel::ui;
 namespace {
 
 int PaintsOver(QLineEdit& field, int ms) {
-    PaintCounter counter;
+    horavel::test::PaintCounter counter;
     field.installEventFilter(&counter);
     QTest::qWait(ms);
     field.removeEventFilter(&counter);

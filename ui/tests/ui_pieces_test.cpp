@@ -2,6 +2,7 @@
 // text, the boxes as drawn, Qt's own texts, the guard, the JPEG decoder with
 // bad input, the timer's beat and the desk's choice of window system.
 #include "application.h"
+#include "box_recorder.h"
 #include "guard.h"
 #include "jpeg_decoder.h"
 #include "message_box.h"
@@ -36,38 +37,6 @@ QByteArray DeskPicture() {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the desk picture is not embedded");
     return file.readAll();
-}
-
-// What an open box shows, read from inside its event loop before closing it.
-struct OpenBox {
-    bool found = false;
-    QString title;
-    QString label;
-    Qt::TextFormat format = Qt::AutoText;
-    QStringList buttons;
-};
-
-// Runs show (which opens a real box) and reads the box once it is up.
-OpenBox ReadBoxOpenedBy(const std::function<void()>& show) {
-    OpenBox seen;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        seen.found = true;
-        seen.title = box->windowTitle();
-        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
-            seen.label = label->text();
-            seen.format = label->textFormat();
-        }
-        for (QAbstractButton* button : box->buttons())
-            seen.buttons << button->text();
-        box->done(QMessageBox::Ok);
-    });
-    poll.start(20);
-    show();
-    return seen;
 }
 
 // A menu entry's caption without its shortcut.
@@ -126,7 +95,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, shown);
         ui::SetMessagePresenter({});
-        const OpenBox box = ReadBoxOpenedBy([&] {
+        const horavel::test::OpenBox box = horavel::test::ReadBoxOpenedBy([&] {
             if (error)
                 ui::ShowErrorBox(message);
             else
@@ -381,7 +350,7 @@ private slots:
         colours.setColor(QPalette::Window, QColor(10, 200, 30));
         window.setPalette(colours);
         window.setAutoFillBackground(true);
-        PaintCounter beneath;
+        horavel::test::PaintCounter beneath;
         window.installEventFilter(&beneath);
         ui::Picture picture(&window);
         picture.setGeometry(window.rect());

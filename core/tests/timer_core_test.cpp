@@ -340,6 +340,28 @@ TEST_F(TimerCoreTest, ShowRemainingRefusesWhatCannotBeShownAndChangesNothing) {
     }
 }
 
+// The check a start makes before it stores a count: the same bounds and text
+// as the rendering's.
+TEST(RequireShowable, AcceptsWhatTheDigitsShowAndRefusesTheRest) {
+    for (const std::int64_t count : {std::int64_t{0}, std::int64_t{1}, std::int64_t{359999}}) {
+        SCOPED_TRACE(count);
+        EXPECT_NO_THROW(RequireShowable(count));
+    }
+    const struct {
+        std::int64_t count;
+        const char* message;
+    } refused[] = {
+        {-1, "'0:0:-1' is not a valid time"},
+        {360000, "'100:0:0' is not a valid time"},
+        {Int32Min, "'-596523:-14:-8' is not a valid time"},
+        {std::int64_t{Int32Max} + 1, "'596523:14:8' is not a valid time"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(ConvertErrorOf([&] { RequireShowable(c.count); }), c.message);
+    }
+}
+
 TEST_F(TimerCoreTest, TickTakesASecondOffAndRenders) {
     const struct {
         std::int32_t from;
