@@ -375,7 +375,13 @@ private:
     }
 
     void Report(const std::string& problem) {
-        if (shared_.post) {
+        bool ending = false;
+        {
+            const std::lock_guard lock(shared_.mutex);
+            ending = shared_.wish.quit;
+        }
+        // A player that has gone has no user-interface thread to tell.
+        if (shared_.post && !ending) {
             shared_.post([problem] { ReportNoOutput(problem); });
         } else {
             ReportNoOutput(problem);
