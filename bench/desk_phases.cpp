@@ -6,14 +6,16 @@
 // expose and paint. With --silent-player the window gets a player that does
 // nothing, so the difference is the sound player's share.
 //
-//   desk_phases [--silent-player] [--play]
-//
 // Prints one line at the first frame, then idles until it is ended. --play
-// then plays the reminder sound for a moment and prints how long the user-
-// interface thread spent in Play (opening the audio output) and in Stop
-// (closing it), and for a second play, which goes on from there to the end,
-// how long it was until the output had closed again: the rest of the sound,
-// then the end's report.
+// then plays the reminder sound for a moment, stops it, plays it on and
+// closes it while it sounds, and prints how long the user-interface thread
+// spent in Play, Stop and Close and the longest of them, the longest gap of
+// a 1 ms timer while these steps ran (which a busy machine's scheduling
+// widens too), and how long it
+// was from Close until the player had closed its output. With --quit the
+// program ends after that line.
+//
+//   desk_phases [--silent-player] [--play [--quit]]
 #include "Unit1.h"
 #include "application.h"
 #include "horavel_version.h"
@@ -24,6 +26,7 @@
 #include <QEvent>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,10 +58,12 @@ public:
     void Stop() override {
         stopMs += Timed([&] { player_->Stop(); });
     }
-    void Close() override { player_->Close(); }
+    void Close() override {
+        closeMs += Timed([&] { player_->Close(); });
+    }
     bool IsOpen() const override { return player_->IsOpen(); }
 
-    double openMs = 0, playMs = 0, stopMs = 0;
+    double openMs = 0, playMs = 0, stopMs = 0, closeMs = 0;
 
 private:
     static double Timed(const std::function<void()>& step) {
@@ -91,26 +96,63 @@ bool AudioRunning() {
     return wasInit && wasInit(kAudio) != 0;
 }
 
-// Plays the reminder for 300 ms and stops it; then plays it from where it
-// stopped to its end and waits for the output to close.
-void PlayForAMoment(TimedPlayer& player) {
+// The longest gap between the firings of a 1 ms timer: how long the event
+// loop was held.
+class StallWatch : public QObject {
+public:
+    StallWatch() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const double now = NowMs();
+            if (last_ > 0 && now - last_ > longest)
+                longest = now - last_;
+            last_ = now;
+        });
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.start(1);
+    }
+    double longest = 0;
+
+private:
+    QTimer timer_;
+    double last_ = 0;
+};
+
+// Plays the reminder for 300 ms and stops it; plays it on from there for
+// 200 ms and closes it while it sounds; waits for the output to close.
+void PlayForAMoment(TimedPlayer& player, bool quit) {
+    auto* stalls = new StallWatch;
     player.Play();
     const double firstPlay = player.playMs;
-    QTimer::singleShot(300, [&player, firstPlay] {
+    QTimer::singleShot(300, [&player, firstPlay, stalls, quit] {
         player.Stop();
         const double stop = player.stopMs;
-        const double resumed = NowMs();
         player.Play();
-        auto* watch = new QTimer;
-        QObject::connect(watch, &QTimer::timeout, [&player, firstPlay, stop, resumed, watch] {
-            if (AudioRunning())
-                return;
-            watch->deleteLater();
-            std::printf("play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f resume_to_closed_ms=%.1f\n",
-                        firstPlay, stop, player.playMs - firstPlay, NowMs() - resumed);
-            std::fflush(stdout);
+        QTimer::singleShot(200, [&player, firstPlay, stop, stalls, quit] {
+            // Let the output open before it is closed.
+            if (!AudioRunning())
+                std::printf("note: the output was not open 200 ms after Play\n");
+            player.Close();
+            const double closed = NowMs();
+            auto* watch = new QTimer;
+            QObject::connect(
+                watch, &QTimer::timeout, [&player, firstPlay, stop, stalls, quit, closed, watch] {
+                    if (AudioRunning())
+                        return;
+                    watch->deleteLater();
+                    std::printf(
+                        "play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f close_ms=%.1f "
+                        "longest_step_ms=%.1f loop_longest_gap_ms=%.1f "
+                        "close_to_closed_ms=%.1f\n",
+                        firstPlay, stop, player.playMs - firstPlay, player.closeMs,
+                        std::max({firstPlay, stop, player.playMs - firstPlay, player.closeMs}),
+                        stalls->longest, NowMs() - closed);
+                    std::fflush(stdout);
+                    delete stalls;
+                    if (quit)
+                        QCoreApplication::quit();
+                });
+            watch->start(5);
         });
-        watch->start(5);
     });
 }
 
@@ -118,10 +160,11 @@ void PlayForAMoment(TimedPlayer& player) {
 
 int main(int argc, char* argv[]) {
     const double main = NowMs();
-    bool silent = false, play = false;
+    bool silent = false, play = false, quit = false;
     for (int i = 1; i < argc; ++i) {
         silent = silent || !std::strcmp(argv[i], "--silent-player");
         play = play || !std::strcmp(argv[i], "--play");
+        quit = quit || !std::strcmp(argv[i], "--quit");
     }
     double spawn = main;
     if (const char* env = std::getenv("BENCH_SPAWN_MONO_NS"))
@@ -168,7 +211,7 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
         poll.stop();
         if (play && timed)
-            QTimer::singleShot(500, [&] { PlayForAMoment(*timed); });
+            QTimer::singleShot(500, [&] { PlayForAMoment(*timed, quit); });
     });
     poll.start(0);
     return app.exec();

@@ -79,7 +79,15 @@ declare -A cmd=(
   [floor-full-screen]="$tools/bench_floor --full-screen"
   [desk-phases-sdl]="$tools/desk_phases"
   [desk-phases-silent]="$tools/desk_phases --silent-player"
+  [desk-phases-long]="env -C $results/long $tools/desk_phases"
 )
+# The reminder as a 15-minute MP3 (its sound, then silence), in a folder of
+# its own: start-up and memory must not grow with the sound's length.
+mkdir -p "$results/long/WAV"
+cp WAV/Ding.wav "$results/long/WAV/"
+sox -n -r 22050 -c 1 -b 16 "$results/long/long.wav" synth 0.4 sine 440 vol 0.5 pad 0 15:00
+lame --quiet -b 32 "$results/long/long.wav" "$results/long/WAV/Sound.mp3"
+rm "$results/long/long.wav"
 
 # launch NAME SETTLE [watcher options...]: one run, its line appended to NAME's file.
 launch() {
@@ -120,7 +128,15 @@ for i in $(seq 1 "$runs"); do
   for name in "${programs[@]}"; do launch "$name" 3 || true; done
   launch desk-phases-sdl 0.3 || true
   launch desk-phases-silent 0.3 || true
+  launch desk-phases-long 0.3 || true
   printf '   run %d/%d done, load %s\n' "$i" "$runs" "$(load)"
+done
+
+# ---- the sound player's steps ----------------------------------------------
+echo "== Sound player steps: $runs runs of Play, Stop, Play, Close"
+for i in $(seq 1 "$runs"); do
+  timeout 30 "$tools/desk_phases" --play --quit 2>>"$results/stderr" | grep '^play ' \
+    >>"$results/sound-steps" || echo "   run $i failed" >&2
 done
 
 # ---- CPU at rest and while counting ---------------------------------------
@@ -230,7 +246,7 @@ row "  p99 tick lateness, ms" "" "$(fieldl ticks-desk p99_late_ms)" "$(fieldl ti
 row "  max tick lateness, ms" "" "$(fieldl ticks-desk max_late_ms)" "$(fieldl ticks-screen max_late_ms)" "" ""
 echo
 echo "Desk start-up phases inside main(), ms (median [min-max]):"
-for p in sdl silent; do
+for p in sdl silent long; do
   printf '   %-7s before main %s | QApplication %s | set-up %s | window %s | show %s | to expose %s | to paint %s | frame %s\n' \
     "$p" "$(stat desk-phases-$p pre_main_ms)" "$(stat desk-phases-$p qapplication_ms)" \
     "$(stat desk-phases-$p init_app_ms)" "$(stat desk-phases-$p form_ms)" "$(stat desk-phases-$p show_ms)" \
@@ -240,6 +256,14 @@ done
 printf '   peak VmHWM with the SDL player %s MiB, with the silent one %s MiB; threads %s and %s\n' \
   "$(stat desk-phases-sdl hwm_kb 1024)" "$(stat desk-phases-silent hwm_kb 1024)" \
   "$(stat desk-phases-sdl threads)" "$(stat desk-phases-silent threads)"
+printf '   with a 15-minute MP3 as the reminder: opening it %s ms (usual %s ms), peak VmHWM %s MiB\n' \
+  "$(stat desk-phases-long sound_open_ms)" "$(stat desk-phases-sdl sound_open_ms)" \
+  "$(stat desk-phases-long hwm_kb 1024)"
+echo
+echo "Sound player steps on the user-interface thread (SDL's dummy output), ms (median [min-max]):"
+for f in play_ms stop_ms resume_ms close_ms longest_step_ms loop_longest_gap_ms close_to_closed_ms; do
+  printf '   %-20s %s\n' "$f" "$(stat sound-steps $f)"
+done
 
 echo
 echo "Targets:"
@@ -273,6 +297,9 @@ for s in screen-idle screen-rest; do
   printf '   %s <= 6 wake-ups/s and <= 0.05%% of a core: %s (%s/s, %s %%)\n' "$s" \
     "$(both "$(verdict "$(wakes $s)" 6)" "$(verdict "$(sched $s)" 0.05)")" "$(wakes $s)" "$(sched $s)"
 done
+longest_step=$(median sound-steps longest_step_ms)
+printf '   UI thread held < 5 ms by Play, Stop and Close: %s (longest step %s ms; event loop longest gap %s ms)\n' \
+  "$(verdict "$longest_step" 4.999)" "$longest_step" "$(median sound-steps loop_longest_gap_ms)"
 printf '   counting CPU <= 0.1%% of a core: desk %s (%s %%), screen %s (%s %%)\n' \
   "$(verdict "${desk_cpu:-nan}" 0.1)" "${desk_cpu:-n/a}" "$(verdict "${screen_cpu:-nan}" 0.1)" "${screen_cpu:-n/a}"
 if [ "$ticks" -ge 600 ]; then

@@ -6,11 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <string>
-#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,13 +18,12 @@
 namespace horavel {
 namespace {
 
-// Far more than any reminder sound needs; guards against reading something
-// that is not meant as a sound into memory.
+// Far more than any reminder sound needs; guards against taking something
+// that is not meant as a sound for one.
 constexpr off_t kLargestFile = 32 * 1024 * 1024;
-// What fifteen minutes of 48 kHz stereo take, with room to spare: a header
-// that claims more is not believed enough to reserve for it.
-constexpr std::uint64_t kLargestDecodedBytes = 256ull * 1024 * 1024;
-constexpr sf_count_t kChunkFrames = 4096;
+// Decoded at opening to prove the file plays: a few milliseconds of work
+// whatever the file's length.
+constexpr std::size_t kFirstBlockFrames = 4096;
 
 [[noreturn]] void FailToOpen(const std::string& fileName, const std::string& problem) {
     throw EMediaError("Cannot open sound file \"" + fileName + "\": " + problem);
@@ -78,28 +76,72 @@ int OpenSoundFile(const std::string& fileName) {
     return fd;
 }
 
-class SoundReader {
+// The header holds the rate as an unsigned 32-bit number.
+std::string NoSuchRate(long long rate) {
+    return "the file gives its sample rate as " + std::to_string(static_cast<std::uint32_t>(rate)) +
+           " Hz, which no sound has";
+}
+constexpr const char* kNoChannels = "the file says its sound has no channels";
+
+// What libsndfile's log says of the header it refused: the sample rate and
+// channel count it read, when it gave up because one of them cannot be.
+std::string HeaderProblem() {
+    char log[8192] = {};
+    sf_command(nullptr, SFC_GET_LOG_INFO, log, sizeof log - 1);
+    const std::string text = log;
+    // The summary of what was read, when there is one; else the header's lines.
+    std::size_t summary = text.find("---------");
+    if (summary == std::string::npos) {
+        summary = 0;
+    }
+    auto valueOf = [&text, summary](const char* name, long long& value) {
+        const std::size_t at = text.find(name, summary);
+        if (at == std::string::npos) {
+            return false;
+        }
+        const std::size_t colon = text.find(':', at);
+        return colon != std::string::npos &&
+               std::sscanf(text.c_str() + colon + 1, "%lld", &value) == 1;
+    };
+    long long rate = 0;
+    long long channels = 0;
+    if (valueOf(" Sample rate ", rate) && rate < kLowestRate) {
+        return NoSuchRate(rate);
+    }
+    if (valueOf(" Channels ", channels) && channels < 1) {
+        return kNoChannels;
+    }
+    return {};
+}
+
+} // namespace
+
+class SoundFile::Reader {
 public:
-    SoundReader(const std::string& fileName, int fd) : fd_(fd) {
+    Reader(const std::string& fileName, int fd) : fd_(fd) {
         file_ = sf_open_fd(fd, SFM_READ, &info_, SF_FALSE);
         if (!file_) {
-            const std::string problem = Described(sf_strerror(nullptr));
+            std::string problem = HeaderProblem();
+            if (problem.empty()) {
+                problem = Described(sf_strerror(nullptr));
+            }
             ::close(fd_);
             FailToOpen(fileName, problem);
         }
     }
-    ~SoundReader() {
+    ~Reader() {
         sf_close(file_);
         ::close(fd_);
     }
-    SoundReader(const SoundReader&) = delete;
-    SoundReader& operator=(const SoundReader&) = delete;
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
 
     const SF_INFO& Info() const { return info_; }
-    // Frames read into `buffer`, 0 at the end.
-    sf_count_t Read(float* buffer, sf_count_t frames) {
-        return sf_readf_float(file_, buffer, frames);
+    std::size_t Read(float* buffer, std::size_t frames) {
+        const sf_count_t got = sf_readf_float(file_, buffer, static_cast<sf_count_t>(frames));
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
     }
+    bool Rewind() { return sf_seek(file_, 0, SEEK_SET) == 0; }
     bool Failed() const { return sf_error(file_) != SF_ERR_NO_ERROR; }
     std::string Problem() const { return Described(sf_strerror(file_)); }
 
@@ -109,85 +151,52 @@ private:
     SNDFILE* file_ = nullptr;
 };
 
-std::int16_t ToSample(float value) {
-    if (std::isnan(value)) {
-        return 0;
+SoundFile::SoundFile(const std::string& fileName)
+    : reader_(std::make_unique<Reader>(fileName, OpenSoundFile(fileName))) {
+    const SF_INFO& info = reader_->Info();
+    if (info.channels < 1) {
+        FailToOpen(fileName, kNoChannels);
     }
-    return static_cast<std::int16_t>(std::lrint(std::clamp(value * 32768.0f, -32768.0f, 32767.0f)));
+    if (info.channels > kMostChannels) {
+        FailToOpen(fileName, "the sound has " + std::to_string(info.channels) +
+                                 " channels, more than the " + std::to_string(kMostChannels) +
+                                 " the player plays");
+    }
+    if (info.samplerate < kLowestRate) {
+        FailToOpen(fileName, NoSuchRate(info.samplerate));
+    }
+    if (info.samplerate > kHighestRate) {
+        FailToOpen(fileName, "the sound's sample rate, " + std::to_string(info.samplerate) +
+                                 " Hz, is above the " + std::to_string(kHighestRate) +
+                                 " Hz the player plays");
+    }
+    rate_ = info.samplerate;
+    channels_ = info.channels;
+    first_.resize(kFirstBlockFrames * static_cast<std::size_t>(channels_));
+    const std::size_t got = reader_->Read(first_.data(), kFirstBlockFrames);
+    if (got == 0) {
+        FailToOpen(fileName, reader_->Failed() ? reader_->Problem() : "the file holds no sound");
+    }
+    first_.resize(got * static_cast<std::size_t>(channels_));
 }
 
-} // namespace
+SoundFile::~SoundFile() = default;
 
-DecodedSound DecodeSoundFile(const std::string& fileName) {
-    SoundReader reader(fileName, OpenSoundFile(fileName));
-    const SF_INFO& info = reader.Info();
-    if (info.channels < 1 || info.samplerate < 1) {
-        FailToOpen(fileName, "the file holds no playable sound");
+std::size_t SoundFile::Read(float* buffer, std::size_t frames) {
+    const auto channels = static_cast<std::size_t>(channels_);
+    if (firstTaken_ < first_.size()) {
+        const std::size_t values = std::min(frames * channels, first_.size() - firstTaken_);
+        std::copy_n(first_.begin() + static_cast<std::ptrdiff_t>(firstTaken_), values, buffer);
+        firstTaken_ += values;
+        return values / channels;
     }
-    if (info.channels > 8) {
-        FailToOpen(fileName, "the sound has " + std::to_string(info.channels) +
-                                 " channels, more than the 8 the player plays");
-    }
-    const auto channels = static_cast<std::uint64_t>(info.channels);
-    const std::uint64_t longest =
-        static_cast<std::uint64_t>(info.samplerate) * 60 * kLongestSoundMinutes;
-    const std::string tooLong =
-        "the sound is longer than " + std::to_string(kLongestSoundMinutes) + " minutes";
-    const std::uint64_t mostFrames = kLargestDecodedBytes / (channels * sizeof(std::int16_t));
-    const std::string tooLarge =
-        "the decoded sound would take over " + std::to_string(kLargestDecodedBytes >> 20) + " MiB";
+    return reader_->Read(buffer, frames);
+}
 
-    // What the header announces decides before anything is decoded.
-    // (libsndfile reports SF_COUNT_MAX when it cannot tell.)
-    std::uint64_t announced = 0;
-    if (info.frames > 0 && info.frames != SF_COUNT_MAX) {
-        announced = static_cast<std::uint64_t>(info.frames);
-        if (announced > longest) {
-            FailToOpen(fileName, tooLong);
-        }
-        if (announced > mostFrames) {
-            FailToOpen(fileName, tooLarge);
-        }
-    }
-
-    DecodedSound sound;
-    sound.rate = info.samplerate;
-    sound.channels = info.channels;
-    // Reserved once from the header, so that the decoded samples are all the
-    // memory a sound takes; a header that undercounts costs a few small steps.
-    sound.samples.reserve(announced * channels);
-    std::vector<float> chunk(static_cast<std::size_t>(kChunkFrames) * channels);
-    std::uint64_t frames = 0;
-    for (;;) {
-        const sf_count_t got = reader.Read(chunk.data(), kChunkFrames);
-        if (got <= 0) {
-            break;
-        }
-        frames += static_cast<std::uint64_t>(got);
-        if (frames > longest) {
-            FailToOpen(fileName, tooLong);
-        }
-        if (frames > mostFrames) {
-            FailToOpen(fileName, tooLarge);
-        }
-        const std::size_t values = static_cast<std::size_t>(got) * channels;
-        if (sound.samples.capacity() < sound.samples.size() + values) {
-            sound.samples.reserve(sound.samples.size() + values +
-                                  std::max(sound.samples.size() / 8, values * 64));
-        }
-        std::transform(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(values),
-                       std::back_inserter(sound.samples), ToSample);
-    }
-    // A file cut off part way plays the part that is there, as in any player;
-    // only one with no sound at all fails.
-    if (sound.samples.empty()) {
-        FailToOpen(fileName, reader.Failed() ? reader.Problem() : "the file holds no sound");
-    }
-    // The room reserved while decoding is given back when it is a lot.
-    if (sound.samples.capacity() - sound.samples.size() > sound.samples.size() / 8) {
-        sound.samples.shrink_to_fit();
-    }
-    return sound;
+bool SoundFile::Rewind() {
+    // The first block is read again from the file like the rest.
+    firstTaken_ = first_.size();
+    return reader_->Rewind();
 }
 
 } // namespace horavel

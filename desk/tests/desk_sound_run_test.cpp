@@ -39,7 +39,9 @@ private slots:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(folder.Path().string()));
 
-        // Each cue event gets a take of its own for the output it opens.
+        // Each cue event gets a take of its own for the output it opens: the
+        // player opens it on its own thread a moment after the cue event,
+        // so the take is named at the tick just before.
         soundtest::DiskRecorder recorder;
         std::map<int, int> takeOfCue;
         std::map<int, bool> playingAfterCue;
@@ -51,13 +53,20 @@ private slots:
             QVERIFY2(!soundtest::AudioRunning(), "the reminder is opened, not played");
             connect(form.Timer1, &ui::Timer::timeout, [&] {
                 order += 'T';
-                playingAfterTick[form.Core.RemainingSeconds] = soundtest::AudioRunning();
+                const int count = form.Core.RemainingSeconds;
+                playingAfterTick[count] = soundtest::AudioRunning();
+                recorder.Next();
+                takeOfCue[count] = recorder.Current();
             });
             connect(form.Timer2, &ui::Timer::timeout, [&] {
                 order += 'C';
-                takeOfCue[form.Core.RemainingSeconds] = recorder.Current();
-                playingAfterCue[form.Core.RemainingSeconds] = soundtest::AudioRunning();
-                recorder.Next();
+                const int count = form.Core.RemainingSeconds;
+                // The reminder at 7 and the chimes open an output; the end
+                // of the run closes it.
+                const bool plays = count == 7 || (count >= 1 && count <= 5);
+                playingAfterCue[count] = count == 0 ? !soundtest::AudioBecomes(false)
+                                         : plays    ? soundtest::AudioBecomes(true)
+                                                    : soundtest::AudioRunning();
             });
             form.UpDown2->setPosition(0);
             form.UpDown1->setPosition(8);
@@ -104,7 +113,7 @@ private slots:
                      described(chime));
             QVERIFY(playingAfterTick.at(cue - 1));
         }
-        // 0: the end of the run closes the output at once.
+        // 0: the end of the run closes the output.
         QVERIFY(!playingAfterCue.at(0));
         QVERIFY(take(0).samples.empty());
     }

@@ -49,15 +49,6 @@ void ExpectNothingOpen(MediaPlayer& player) {
     EXPECT_FALSE(AudioRunning());
 }
 
-// Waits until the player has posted something, running nothing.
-bool WaitForPost(const TaskQueue& queue) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (queue.Empty() && std::chrono::steady_clock::now() < deadline) {
-        Sleep(10ms);
-    }
-    return !queue.Empty();
-}
-
 TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
     auto player = CreateSdlMediaPlayer();
     ExpectNothingOpen(*player);
@@ -69,19 +60,36 @@ TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
     EXPECT_TRUE(player->IsOpen());
     EXPECT_FALSE(AudioRunning()) << "an open file holds no audio output";
     EXPECT_NO_THROW(player->Play());
-    EXPECT_TRUE(AudioRunning());
+    EXPECT_TRUE(AudioBecomes(true));
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
     EXPECT_NO_THROW(player->Play());
     EXPECT_NO_THROW(player->Stop());
-    EXPECT_FALSE(AudioRunning()) << "Stop closes the output";
+    EXPECT_TRUE(AudioBecomes(false)) << "Stop closes the output";
     EXPECT_NO_THROW(player->Stop());
     EXPECT_TRUE(player->IsOpen()) << "Stop keeps the file open";
     player->Play();
-    EXPECT_TRUE(AudioRunning());
+    EXPECT_TRUE(AudioBecomes(true));
     player->Close();
+    EXPECT_FALSE(player->IsOpen());
+    EXPECT_TRUE(AudioBecomes(false)) << "Close closes the output";
     ExpectNothingOpen(*player);
     EXPECT_NO_THROW(player->Close());
     EXPECT_EQ(SDL_WasInit(0), 0u) << "nothing of SDL is left running";
+}
+
+// A WAV header's rate and channel count set to what no sound has.
+std::vector<std::uint8_t> WithHeader(std::vector<std::uint8_t> wav, std::uint32_t rate,
+                                     std::uint16_t channels) {
+    const std::string fmt = "fmt ";
+    const auto at = std::search(wav.begin(), wav.end(), fmt.begin(), fmt.end());
+    EXPECT_NE(at, wav.end());
+    for (int i = 0; i < 2; ++i) {
+        at[10 + i] = static_cast<std::uint8_t>(channels >> (8 * i));
+    }
+    for (int i = 0; i < 4; ++i) {
+        at[12 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+    }
+    return wav;
 }
 
 TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
@@ -96,19 +104,7 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
     // An MPEG-1 layer III frame header, then a Xing tag cut off at its name.
     const std::vector<std::uint8_t> xing40 =
         text("\xff\xfb\x90\x64"s + std::string(32, '\0') + "Xing");
-    // The 0.4 s MP3 with its Xing tag claiming 16 minutes.
-    std::vector<std::uint8_t> lyingXing = mp3;
-    const auto xing =
-        std::search(lyingXing.begin(), lyingXing.end(), xing40.end() - 4, xing40.end());
-    ASSERT_NE(xing, lyingXing.end());
-    ASSERT_TRUE(xing[7] & 1) << "the Xing tag has a frame count";
-    const std::uint32_t frames = 16 * 60 * 44100 / 1152;
-    for (int i = 0; i < 4; ++i) {
-        xing[8 + i] = static_cast<std::uint8_t>(frames >> (24 - 8 * i));
-    }
-    RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 8 -e unsigned-integer sixteen_minutes.wav "
-                      "synth 16:00 sine 440 vol 0.5"
-                      " && sox -n -r 8000 -c 9 -b 16 nine_channels.wav synth 0.2 sine 440"
+    RunIn(dir.Path(), "sox -n -r 8000 -c 9 -b 16 nine_channels.wav synth 0.2 sine 440"
                       " && truncate -s 33M huge.wav && mkfifo fifo.wav");
 
     struct Case {
@@ -131,8 +127,11 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
         {"riff_junk.wav", text("RIFF\x10\0\0\0WAVEjunkjunkjunk"s), "No 'data' chunk"},
         {"xing_40_bytes.mp3", xing40, "damaged or incomplete"},
         {"nine_channels.wav", {}, "9 channels"},
-        {"sixteen_minutes.wav", {}, "longer than 15 minutes"},
-        {"lying_xing.mp3", lyingXing, "longer than 15 minutes"},
+        // Not libsndfile's "SF_INFO struct incomplete".
+        {"rate_0.wav", WithHeader(wav, 0, 2), "sample rate as 0 Hz, which no sound has"},
+        {"rate_4G.wav", WithHeader(wav, 4000000000u, 2), "as 4000000000 Hz, which no sound"},
+        {"rate_500k.wav", WithHeader(wav, 500000, 2), "500000 Hz, is above the 384000 Hz"},
+        {"no_channels.wav", WithHeader(wav, 44100, 0), "its sound has no channels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,7 +158,9 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
     }
 }
 
-TEST(MediaPlayer, CutOffFilesAndLongSoundsUpToTheLimitOpen) {
+// Sounds are read while they play, so length is no reason to refuse one:
+// the 32 MiB file limit is what bounds a file.
+TEST(MediaPlayer, CutOffFilesAndLongSoundsOpenAndPlay) {
     const ScratchDir dir;
     const std::vector<std::uint8_t> mp3 = ReadBytes(SoundFiles() / "vbr_v2_stereo_44k.mp3");
     const std::vector<std::uint8_t> wav = ReadBytes(SoundFiles() / "s16_stereo_44k.wav");
@@ -169,17 +170,71 @@ TEST(MediaPlayer, CutOffFilesAndLongSoundsUpToTheLimitOpen) {
     WriteBytes(dir.Path() / "cut_half.mp3", head(mp3, mp3.size() / 2 + 7));
     WriteBytes(dir.Path() / "cut_last_byte.mp3", head(mp3, mp3.size() - 1));
     WriteBytes(dir.Path() / "cut.wav", head(wav, wav.size() - 1001));
-    RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 8 -e unsigned-integer fourteen_minutes.wav "
-                      "synth 14:59 sine 440 vol 0.5");
+    // The 0.4 s MP3 with its Xing tag claiming 16 minutes.
+    std::vector<std::uint8_t> lyingXing = mp3;
+    const std::string tag = "Xing";
+    const auto xing = std::search(lyingXing.begin(), lyingXing.end(), tag.begin(), tag.end());
+    ASSERT_NE(xing, lyingXing.end());
+    ASSERT_TRUE(xing[7] & 1) << "the Xing tag has a frame count";
+    const std::uint32_t frames = 16 * 60 * 44100 / 1152;
+    for (int i = 0; i < 4; ++i) {
+        xing[8 + i] = static_cast<std::uint8_t>(frames >> (24 - 8 * i));
+    }
+    WriteBytes(dir.Path() / "lying_xing.mp3", lyingXing);
+    RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 8 -e unsigned-integer sixteen_minutes.wav "
+                      "synth 16:00 sine 440 vol 0.5"
+                      " && sox -n -r 8000 -c 1 -b 16 long.wav synth 30:00 sine 440 vol 0.5"
+                      " && lame --quiet -m m -b 8 --resample 8 long.wav thirty_minutes.mp3"
+                      " && rm long.wav");
 
-    for (const char* name :
-         {"cut_half.mp3", "cut_last_byte.mp3", "cut.wav", "fourteen_minutes.wav"}) {
+    for (const char* name : {"cut_half.mp3", "cut_last_byte.mp3", "cut.wav", "lying_xing.mp3",
+                             "sixteen_minutes.wav", "thirty_minutes.mp3"}) {
         SCOPED_TRACE(name);
         auto player = CreateSdlMediaPlayer();
         player->FileName = dir / name;
         EXPECT_EQ(MediaErrorOf([&] { player->Open(); }), "(no EMediaError)");
         EXPECT_TRUE(player->IsOpen());
         EXPECT_NO_THROW(player->Play());
+        EXPECT_TRUE(AudioBecomes(true));
+        player->Stop();
+        EXPECT_TRUE(AudioBecomes(false));
+    }
+}
+
+// Each rate and layout from the lowest to the highest plays and stops: the
+// output runs at a rate the device takes, never at a few hertz, so it closes
+// as promptly at 1 Hz as at 44.1 kHz.
+TEST(MediaPlayer, EveryRateAndChannelCountPlaysAndStops) {
+    const ScratchDir dir;
+    RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 16 mono.wav synth 2 sine 440 vol 0.5");
+    const std::vector<std::uint8_t> mono = ReadBytes(dir.Path() / "mono.wav");
+    std::vector<std::string> names;
+    for (std::uint32_t rate : {1u, 7u, 100u, 4000u}) {
+        names.push_back("rate_" + std::to_string(rate) + ".wav");
+        WriteBytes(dir.Path() / names.back(), WithHeader(mono, rate, 1));
+    }
+    for (int channels = 1; channels <= 8; ++channels) {
+        for (int rate : {22050, 96000, 384000}) {
+            names.push_back(std::to_string(channels) + "ch_" + std::to_string(rate) + ".wav");
+            RunIn(dir.Path(), "sox -n -r " + std::to_string(rate) + " -c " +
+                                  std::to_string(channels) + " -b 16 " + names.back() +
+                                  " synth 1 sine 440 vol 0.5");
+        }
+    }
+    auto player = CreateSdlMediaPlayer();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        player->FileName = dir / name;
+        ASSERT_EQ(MediaErrorOf([&] { player->Open(); }), "(no EMediaError)");
+        player->Play();
+        EXPECT_TRUE(AudioBecomes(true));
+        Sleep(50ms);
+        player->Stop();
+        EXPECT_TRUE(AudioBecomes(false));
+        player->Play();
+        EXPECT_TRUE(AudioBecomes(true));
+        player->Close();
+        EXPECT_TRUE(AudioBecomes(false));
     }
 }
 
@@ -217,46 +272,48 @@ TEST(MediaPlayer, RelativeNamesAreFoundFromTheCurrentDirectory) {
     EXPECT_EQ(elsewhere, "Cannot open sound file \"WAV/Ding.wav\": No such file or directory");
 }
 
-TEST(MediaPlayer, TheOutputIsClosedOnTheUserInterfaceThreadOnceTheSoundHasEnded) {
-    TaskQueue ui;
-    auto player = OpenPlayer(ShortWav(), ui.Poster()); // 0.3 s
+TEST(MediaPlayer, TheOutputClosesByItselfOnceTheSoundHasEnded) {
+    auto player = OpenPlayer(ShortWav()); // 0.3 s
     player->Play();
-    EXPECT_TRUE(AudioRunning());
-    ASSERT_TRUE(WaitForPost(ui)) << "the end of the sound was never posted";
-    EXPECT_TRUE(AudioRunning()) << "the audio thread leaves the closing to the other thread";
-    EXPECT_EQ(ui.Run(), 1);
-    EXPECT_FALSE(AudioRunning());
+    EXPECT_TRUE(AudioBecomes(true));
+    EXPECT_TRUE(AudioBecomes(false)) << "the output outlived the sound";
     EXPECT_EQ(SDL_WasInit(0), 0u);
     EXPECT_TRUE(player->IsOpen());
 
     // Played again from the top: it ends again and is closed again.
     player->Play();
-    EXPECT_TRUE(AudioRunning());
-    ASSERT_TRUE(WaitForPost(ui));
-    // A Play between the end and the closing task starts the sound over on
-    // the same output; the late task then leaves it alone.
-    player->Play();
-    EXPECT_EQ(ui.Run(), 1);
-    EXPECT_TRUE(AudioRunning());
-    ASSERT_TRUE(WaitForPost(ui));
-    EXPECT_EQ(ui.Run(), 1);
-    EXPECT_FALSE(AudioRunning());
+    EXPECT_TRUE(AudioBecomes(true));
+    EXPECT_TRUE(AudioBecomes(false));
 
-    // A task that arrives after its player has gone does nothing.
+    // A player that goes while its sound plays takes the output with it.
     player->Play();
-    ASSERT_TRUE(WaitForPost(ui));
+    EXPECT_TRUE(AudioBecomes(true));
     player.reset();
     EXPECT_FALSE(AudioRunning());
-    EXPECT_EQ(ui.Run(), 1);
 }
 
-TEST(MediaPlayer, WithNoOneToTellTheEndedOutputIsClosedByTheNextStep) {
-    auto player = OpenPlayer(ShortWav()); // 0.3 s
-    player->Play();
-    Sleep(900ms);
-    EXPECT_TRUE(AudioRunning());
+// Everything a player does to the output comes after the step that asked for
+// it: a burst of steps, as the cue timer takes them in one second, leaves the
+// output as the last one wants it.
+TEST(MediaPlayer, StepsInABurstEndAsTheLastOneWants) {
+    auto player = CreateSdlMediaPlayer();
+    for (int i = 0; i < 20; ++i) {
+        player->Close();
+        player->FileName = i % 2 ? ShortWav() : ToneWav();
+        player->Open();
+        player->Play();
+        player->Play();
+        player->Stop();
+        player->Play();
+    }
+    EXPECT_TRUE(AudioBecomes(true));
     player->Stop();
-    EXPECT_FALSE(AudioRunning());
+    EXPECT_TRUE(AudioBecomes(false));
+    player->Play();
+    player->Close();
+    EXPECT_TRUE(AudioBecomes(false));
+    Sleep(200ms);
+    EXPECT_FALSE(AudioRunning()) << "a Play undone by Close left an output open";
 }
 
 // Run with SDL_AUDIODRIVER naming a driver that does not exist.
@@ -272,18 +329,31 @@ TEST(NoAudioDevice, FilesStillOpenAndPlaysAreNotHeardWithOneLineOnStandardError)
         return testing::internal::GetCapturedStderr();
     };
 
-    const std::string first = said([] {
-        auto player = OpenPlayer(ToneWav());
+    // The player says it on the user-interface thread.
+    TaskQueue ui;
+    auto sayWhatWasPosted = [&ui] {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (ui.Run() == 0 && std::chrono::steady_clock::now() < deadline) {
+            Sleep(10ms);
+        }
+    };
+    const std::string first = said([&] {
+        auto player = OpenPlayer(ToneWav(), ui.Poster());
         player->Play();
+        sayWhatWasPosted();
         EXPECT_FALSE(AudioRunning());
         player->Stop();
         player->Play();
         player->Play();
-        auto other = OpenPlayer(ToneMp3());
+        auto other = OpenPlayer(ToneMp3(), ui.Poster());
         other->Play();
         // A missing device is not a file error, a missing file still is.
         other->FileName = SoundFiles() / "missing.mp3";
         EXPECT_NE(MediaErrorOf([&] { other->Open(); }).find("No such file"), std::string::npos);
+        sayWhatWasPosted();
+        player.reset();
+        other.reset();
+        ui.Run();
     });
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
     EXPECT_NE(first.find("horavel: cannot open the audio output"), std::string::npos) << first;
@@ -291,15 +361,20 @@ TEST(NoAudioDevice, FilesStillOpenAndPlaysAreNotHeardWithOneLineOnStandardError)
 
     // An output that opens in between (the sound server is back) earns the
     // next failure a line of its own.
-    const std::string later = said([] {
-        auto player = OpenPlayer(ShortWav());
+    const std::string later = said([&] {
+        auto player = OpenPlayer(ShortWav(), ui.Poster());
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         player->Play();
-        EXPECT_TRUE(AudioRunning());
+        EXPECT_TRUE(AudioBecomes(true));
         player->Stop();
+        EXPECT_TRUE(AudioBecomes(false));
         setenv("SDL_AUDIODRIVER", "horavel_no_such_driver", 1);
         player->Play();
+        sayWhatWasPosted();
+        player->Stop();
         player->Play();
+        player.reset();
+        ui.Run();
         EXPECT_FALSE(AudioRunning());
     });
     EXPECT_EQ(std::count(later.begin(), later.end(), '\n'), 1) << later;

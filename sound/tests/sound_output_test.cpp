@@ -38,15 +38,11 @@ protected:
         return player;
     }
 
-    // Lets the player close its output at the end of the sound, as the
-    // user-interface thread would, and waits until it has.
+    // Waits until the player has opened its output and closed it again at
+    // the end of the sound.
     void WaitUntilClosed() {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (AudioRunning() && std::chrono::steady_clock::now() < deadline) {
-            ui_.Run();
-            Sleep(10ms);
-        }
-        EXPECT_FALSE(AudioRunning()) << "the output was not closed at the end of the sound";
+        EXPECT_TRUE(AudioBecomes(true)) << "no output was opened";
+        EXPECT_TRUE(AudioBecomes(false)) << "the output was not closed at the end of the sound";
     }
 
     Recording Take(int take, int rate = kRate, int channels = kChannels) const {
@@ -77,6 +73,41 @@ TEST_F(SoundOutput, EveryFormatPlaysInFullAtItsPitchAndLoudness) {
         EXPECT_NEAR(to - from, file.seconds, 0.05) << Describe(recording);
         EXPECT_NEAR(recording.Peak(), 0.5, 0.1);
         EXPECT_NEAR(recording.Frequency(from + 0.05, to - 0.05), file.hertz, file.hertz * 0.03);
+    }
+}
+
+// Rates from a few hertz to 384 kHz and every layout up to eight channels are
+// heard: the output runs at a rate the device takes (the sound's own between
+// 8 and 192 kHz, else 48 kHz) with SDL converting, at the sound's pitch.
+TEST_F(SoundOutput, OddRatesAndLayoutsAreHeardAtTheirPitch) {
+    const ScratchDir dir;
+    struct Odd {
+        int rate, channels;
+        double hertz;
+        int heardAt;
+    };
+    const Odd odds[] = {{100, 1, 20, 48000},     {4000, 1, 440, 48000},  {96000, 2, 440, 96000},
+                        {384000, 2, 440, 48000}, {44100, 3, 440, 44100}, {44100, 5, 440, 44100},
+                        {22050, 7, 440, 22050},  {48000, 8, 440, 48000}};
+    for (const Odd& odd : odds) {
+        const std::string name =
+            std::to_string(odd.rate) + "_" + std::to_string(odd.channels) + "ch.wav";
+        SCOPED_TRACE(name);
+        RunIn(dir.Path(), "sox -n -r " + std::to_string(odd.rate) + " -c " +
+                              std::to_string(odd.channels) + " -b 16 " + name + " synth 0.6 sine " +
+                              std::to_string(odd.hertz) + " vol 0.5");
+        recorder_.Next();
+        auto player = Open(dir / name);
+        player->Play();
+        WaitUntilClosed();
+
+        const Recording recording = Take(recorder_.Current(), odd.heardAt, odd.channels);
+        const auto runs = recording.LoudRuns();
+        ASSERT_EQ(runs.size(), 1u) << Describe(recording);
+        const auto [from, to] = runs.front();
+        EXPECT_NEAR(to - from, 0.6, 0.06) << Describe(recording);
+        EXPECT_NEAR(recording.Peak(), 0.5, 0.1);
+        EXPECT_NEAR(recording.Frequency(from + 0.05, to - 0.05), odd.hertz, odd.hertz * 0.03);
     }
 }
 
@@ -112,7 +143,7 @@ TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     player->Play();
     Sleep(300ms);
     player->Stop();
-    EXPECT_FALSE(AudioRunning()) << "Stop closes the output";
+    EXPECT_TRUE(AudioBecomes(false)) << "Stop closes the output";
     EXPECT_TRUE(player->IsOpen());
 
     const Recording recording = Take(1);
@@ -129,6 +160,7 @@ TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
     player->Play();
     Sleep(300ms);
     player->Stop();
+    EXPECT_TRUE(AudioBecomes(false));
     Sleep(300ms);
     recorder_.Next();
     player->Play();
@@ -180,6 +212,7 @@ TEST_F(SoundOutput, OpenAfterStopPlaysTheNewFileFromItsStart) {
     player->Play();
     Sleep(300ms);
     player->Stop();
+    EXPECT_TRUE(AudioBecomes(false));
     player->FileName = HighWav(); // 0.6 s at 880 Hz
     player->Open();
     recorder_.Next();
@@ -204,7 +237,7 @@ TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
     player->Play();
     Sleep(250ms);
     player->Close();
-    EXPECT_FALSE(AudioRunning());
+    EXPECT_TRUE(AudioBecomes(false));
     player->Open();
     recorder_.Next();
     player->Play();

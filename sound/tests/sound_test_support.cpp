@@ -228,6 +228,14 @@ bool AudioRunning() {
     return SDL_WasInit(SDL_INIT_AUDIO) != 0;
 }
 
+bool AudioBecomes(bool running) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AudioRunning() != running && std::chrono::steady_clock::now() < deadline) {
+        Sleep(std::chrono::milliseconds(5));
+    }
+    return AudioRunning() == running;
+}
+
 DiskRecorder::DiskRecorder() {
     Next();
 }

@@ -77,6 +77,10 @@ private:
 
 // Whether SDL's audio is running (it is only while an output is open).
 bool AudioRunning();
+// Waits up to 10 s for AudioRunning() to be `running`; says whether it came.
+// The player opens and closes its outputs on a thread of its own, a moment
+// after Play, Stop and Close have returned.
+bool AudioBecomes(bool running);
 
 // Mono view of what the disk output recorded: each frame's first channel as a
 // fraction of full scale.

@@ -20,10 +20,11 @@ import tempfile
 import threading
 import time
 
-from desk_e2e import ARTIFACTS, BANNER, FOCUS_SPOT, PLAIN_SPOT, Desk, wait_digits_drawn
-from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, _die_with_driver, check,
-                         expect_clean_exit, is_red_dominant, log, program_output, run_cases,
-                         signal_safe, wait_for, wait_shot)
+from desk_e2e import (ARTIFACTS, BANNER, FOCUS_SPOT, PLAIN_SPOT, SECONDS_UNITS, Desk,
+                      wait_digits_drawn)
+from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, _die_with_driver,
+                         changed_pixels, check, expect_clean_exit, is_red_dominant, log,
+                         program_output, run_cases, signal_safe, wait_for, wait_shot)
 
 RATE = 44100
 SINK = "horavel_test_sink"
@@ -292,6 +293,20 @@ def thread_names(pid):
     return names
 
 
+def thread_waits(pid):
+    """Each thread's name and the kernel function it waits in."""
+    waits = []
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/comm") as f:
+                name = f.read().strip()
+            with open(f"/proc/{pid}/task/{task}/wchan") as f:
+                waits.append(f"{name}: {f.read().strip()}")
+        except OSError:
+            pass  # the thread has just ended
+    return waits
+
+
 # SDL's audio threads and those of the sound server's client libraries.
 AUDIO_THREADS = ("SDLAudio", "SDLHotplug", "PulseHotplug", "threaded-ml", "pw-")
 
@@ -327,7 +342,8 @@ def set_run(session, desk, seconds, reminder):
     session.key("t")  # 提醒设置(&T)
     time.sleep(0.3)
     desk.click(*REMINDER_FIELD)
-    session.x(["xdotool", "key", "--delay", "15", "--repeat", str(60 - reminder), "Down"])
+    if reminder < 60:
+        session.x(["xdotool", "key", "--delay", "15", "--repeat", str(60 - reminder), "Down"])
     time.sleep(0.3)
 
 
@@ -363,11 +379,20 @@ def check_streams_per_play(seen, plays, where):
     check(not early, f"{where}: a stream was open before Ctrl+P: {early}")
 
 
+USUAL_SOUNDS = (
+    f"sox -n -r {RATE} -c 1 -b 16 reminder.wav synth {REMINDER_SECONDS} "
+    f"sine {REMINDER_HZ} vol 0.5 && lame --quiet reminder.wav WAV/Sound.mp3 && "
+    f"sox -n -r {RATE} -c 1 -b 16 WAV/Ding.wav synth {CHIME_SECONDS} "
+    f"sine {CHIME_HZ} vol 0.5")
+
+
 class SoundSession:
     """An X session and a sound server, with the desk started in a folder of
     test sounds; everything ends with it."""
 
-    def __init__(self, name):
+    def __init__(self, name, sounds=None):
+        """`sounds`, when given, is a shell command that makes WAV/Sound.mp3
+        and WAV/Ding.wav in the session's folder in place of the usual ones."""
         self.name = name
         self.folder = tempfile.mkdtemp(prefix="horavel-sound-e2e-")
         self.server = None
@@ -379,16 +404,14 @@ class SoundSession:
                 del self.session.env[key]
             for key in ("XDG_RUNTIME_DIR", "PULSE_CLIENTCONFIG", "DBUS_SESSION_BUS_ADDRESS"):
                 self.session.env[key] = self.server.env[key]
-            sounds = os.path.join(self.folder, "WAV")
-            os.mkdir(sounds)
-            subprocess.run(
-                f"sox -n -r {RATE} -c 1 -b 16 reminder.wav synth {REMINDER_SECONDS} "
-                f"sine {REMINDER_HZ} vol 0.5 && lame --quiet reminder.wav WAV/Sound.mp3 && "
-                f"sox -n -r {RATE} -c 1 -b 16 WAV/Ding.wav synth {CHIME_SECONDS} "
-                f"sine {CHIME_HZ} vol 0.5", shell=True, check=True, cwd=self.folder)
+            os.mkdir(os.path.join(self.folder, "WAV"))
+            self.make_sounds(sounds or USUAL_SOUNDS)
         except BaseException:
             self.close()
             raise
+
+    def make_sounds(self, command):
+        subprocess.run(command, shell=True, check=True, cwd=self.folder)
 
     def start_desk(self):
         desk = Desk(self.session, cwd=self.folder)
@@ -431,6 +454,61 @@ def check_quiet_exit(session, desk):
     text = program_output(desk.proc)
     check("cannot open the audio output" not in text,
           f"the program could not open its audio output:\n{text}")
+
+
+def wait_streams(server, desk, present, what, timeout=DEADLINE):
+    """Waits until the program has a playback stream (or has none)."""
+    wait_for(lambda: bool(server.streams_of(desk.proc.pid)) == present, what, timeout, 0.05)
+
+
+def start_run(session, desk):
+    desk.focus()
+    session.key("ctrl+p")
+    return time.monotonic()
+
+
+def check_signal_ends(desk, signum, where):
+    """The signal ends the program at once, by the signal's default action."""
+    name = signal.Signals(signum).name
+    sent = time.monotonic()
+    desk.proc.send_signal(signum)
+    try:
+        desk.proc.wait(1.0)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"{where}: the program was still running 1 s after {name}") from None
+    check(desk.proc.returncode == -signum,
+          f"{where}: the program ended with {desk.proc.returncode} after {name}")
+    log(f"{where}: {name} ended the program in {time.monotonic() - sent:.3f} s")
+
+
+def check_menu_opens(session, desk, where):
+    """The window answers: its context menu opens, and closes again."""
+    before = {w["id"] for w in session.windows_of(desk.proc)}
+    desk.click(*PLAIN_SPOT, button=3)
+    menu = session.wait_window(desk.proc, f"the context menu ({where})",
+                               lambda w: w["override"] and w["id"] not in before, DEADLINE)
+    session.key("Escape")
+    wait_for(lambda: all(w["id"] != menu["id"] for w in session.windows_of(desk.proc)),
+             f"the context menu to close ({where})")
+
+
+def peak_memory_kb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1])
+    raise Failure(f"no VmHWM for process {pid}")
+
+
+def wav_with_rate(source, target, rate):
+    """A copy of the WAV file `source` whose header gives `rate` as its rate."""
+    with open(source, "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(b"fmt ")
+    check(at >= 0, f"{source} has no fmt chunk")
+    data[at + 12:at + 16] = rate.to_bytes(4, "little")
+    with open(target, "wb") as f:
+        f.write(data)
 
 
 # --------------------------------------------------------------------------
@@ -497,8 +575,162 @@ def case_server_restart():
         check_quiet_exit(s.session, desk)
 
 
+def case_signals():
+    """SIGTERM and SIGINT end the program within a second while it is idle,
+    while the reminder sounds and while a chime sounds: no library turns
+    them into something the program does not read."""
+    with SoundSession("desk-sound-signals") as s:
+        for signum in (signal.SIGTERM, signal.SIGINT):
+            for moment in ("idle", "reminder", "chime"):
+                where = f"{signal.Signals(signum).name} during the {moment}"
+                desk = s.start_desk()
+                if moment == "reminder":
+                    set_run(s.session, desk, 7, 6)
+                    start_run(s.session, desk)
+                    wait_streams(s.server, desk, True, f"the reminder to sound ({where})")
+                elif moment == "chime":
+                    # A reminder above the total is never found: the first
+                    # sound of the run is the chime at 5.
+                    set_run(s.session, desk, 7, 60)
+                    start_run(s.session, desk)
+                    wait_streams(s.server, desk, True, f"the chime to sound ({where})")
+                check_signal_ends(desk, signum, where)
+
+
+def case_odd_rates():
+    """A 1 Hz and a 100 Hz WAV as the reminder: Ctrl+S while it sounds closes
+    its output, the window still answers, and SIGTERM still ends the
+    program."""
+    with SoundSession("desk-sound-odd-rates") as s:
+        # 1,600 frames: at 1 Hz, 27 minutes of sound.
+        s.make_sounds(f"sox -n -r 8000 -c 1 -b 16 eight_k.wav synth 0.2 sine 440 vol 0.5 && "
+                      f"sox -n -r 100 -c 1 -b 16 hundred.wav synth 60 sine 20 vol 0.5")
+        wav_with_rate(os.path.join(s.folder, "eight_k.wav"), os.path.join(s.folder, "one.wav"), 1)
+        for rate, file in ((1, "one.wav"), (100, "hundred.wav")):
+            where = f"a {rate} Hz reminder"
+            shutil.copyfile(os.path.join(s.folder, file), os.path.join(s.folder, "WAV/Sound.mp3"))
+            desk = s.start_desk()
+            set_run(s.session, desk, 9, 8)
+            start_run(s.session, desk)
+            wait_streams(s.server, desk, True, f"{where} to sound")
+            time.sleep(0.5)
+            s.session.key("ctrl+s")
+            wait_streams(s.server, desk, False, f"Ctrl+S to close the output of {where}")
+            check_menu_opens(s.session, desk, f"after Ctrl+S on {where}")
+            check_silent_program(s.server, desk, f"after Ctrl+S on {where}")
+            check_signal_ends(desk, signal.SIGTERM, f"after Ctrl+S on {where}")
+
+
+def case_hung_server():
+    """With the PulseAudio layer stopped (SIGSTOP), a run goes on: the digits
+    change every second and the banner shows at zero. After SIGCONT the next
+    run is heard. And a program whose sound waits for a stopped server still
+    ends at once when told to."""
+    with SoundSession("desk-sound-hung-server") as s:
+        pulse = s.server.daemons[-1]
+        desk = s.start_desk()
+        set_run(s.session, desk, 7, 6)
+        seconds, banner = desk.rect(SECONDS_UNITS), desk.rect(BANNER)
+        os.kill(pulse.pid, signal.SIGSTOP)
+        try:
+            held = s.session.screenshot().region(seconds)
+            started = start_run(s.session, desk)
+            changes = []
+            while True:
+                shot = s.session.screenshot()
+                now = time.monotonic() - started
+                if changed_pixels(held, shot.region(seconds)) > 0:
+                    changes.append(now)
+                    held = shot.region(seconds)
+                if shot.count(banner, is_red_dominant) > banner[2] * banner[3] // 3:
+                    break
+                check(now < 7 + DEADLINE, f"no banner {now:.1f} s after Ctrl+P; the seconds "
+                      f"changed at {', '.join(f'{t:.1f}' for t in changes)} s")
+                time.sleep(0.1)
+            log(f"server stopped: the seconds changed at "
+                f"{', '.join(f'{t:.1f}' for t in changes)} s, the banner at {now:.1f} s")
+            s.session.screenshot("hung-banner")
+            log(f"server stopped: the program's threads wait in "
+                f"{', '.join(thread_waits(desk.proc.pid))}")
+            # A screenshot takes a few tenths of a second on a busy machine,
+            # so changes a second apart can be seen up to two seconds apart;
+            # a window held by the sound server stays unchanged to the end.
+            gaps = [b - a for a, b in zip([0.0] + changes, changes)]
+            check(len(changes) >= 6 and max(gaps) < 2.5,
+                  f"the count did not go on once a second with the server stopped: the seconds "
+                  f"changed at {', '.join(f'{t:.1f}' for t in changes)} s")
+            check_menu_opens(s.session, desk, "at the end of a run with the server stopped")
+        finally:
+            os.kill(pulse.pid, signal.SIGCONT)
+        time.sleep(2.0)
+        sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "after")
+        check_run_heard(sounds, start, 7, 6, "the run after SIGCONT")
+
+        # Ended while its player waits for the stopped server.
+        os.kill(pulse.pid, signal.SIGSTOP)
+        try:
+            start_run(s.session, desk)
+            time.sleep(2.5)  # the reminder's play is waiting for the server
+            ending = time.monotonic()
+            desk.quit()
+            log(f"with the server stopped, the program ended {time.monotonic() - ending:.2f} s "
+                f"after Exit was chosen")
+        finally:
+            os.kill(pulse.pid, signal.SIGCONT)
+
+
+def case_channels():
+    """A 7-channel reminder and a 5-channel chime are heard, converted to a
+    layout the sound server takes."""
+    sounds = (f"sox -n -r {RATE} -c 7 -b 16 WAV/Sound.mp3.wav synth {REMINDER_SECONDS} "
+              f"sine {REMINDER_HZ} vol 0.5 && mv WAV/Sound.mp3.wav WAV/Sound.mp3 && "
+              f"sox -n -r {RATE} -c 5 -b 16 WAV/Ding.wav synth {CHIME_SECONDS} "
+              f"sine {CHIME_HZ} vol 0.5")
+    with SoundSession("desk-sound-channels", sounds) as s:
+        desk = s.start_desk()
+        set_run(s.session, desk, 7, 6)
+        sounds, start, seen = run_and_listen(s.session, s.server, desk, 7, 6, "run")
+        check_run_heard(sounds, start, 7, 6, "the run with 7 and 5 channels")
+        check_quiet_exit(s.session, desk)
+
+
+def case_long_file():
+    """Fifteen-minute MP3s as the reminder and the chime (their sound at the
+    start, then silence): the program's peak memory stays within a few MB of
+    a run with the usual files, and the run sounds the same, the chimes a
+    second apart."""
+    with SoundSession("desk-sound-long-file") as s:
+        desk = s.start_desk()
+        set_run(s.session, desk, 7, 6)
+        sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "usual")
+        check_run_heard(sounds, start, 7, 6, "the run with the usual files")
+        usual = peak_memory_kb(desk.proc.pid)
+        desk.quit()
+
+        s.make_sounds(
+            f"sox -n -r 22050 -c 1 -b 16 long.wav synth {REMINDER_SECONDS} sine {REMINDER_HZ} "
+            f"vol 0.5 pad 0 15:00 && lame --quiet -b 32 long.wav WAV/Sound.mp3 && "
+            f"sox -n -r 22050 -c 1 -b 16 long.wav synth {CHIME_SECONDS} sine {CHIME_HZ} "
+            f"vol 0.5 pad 0 15:00 && lame --quiet -b 32 long.wav WAV/Ding.wav && rm long.wav")
+        for name in ("Sound.mp3", "Ding.wav"):
+            size = os.path.getsize(os.path.join(s.folder, "WAV", name))
+            check(size < 32 << 20, f"{name} is {size} bytes, over the 32 MiB limit")
+        desk = s.start_desk()
+        set_run(s.session, desk, 7, 6)
+        sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "long")
+        check_run_heard(sounds, start, 7, 6, "the run with 15-minute files")
+        long = peak_memory_kb(desk.proc.pid)
+        log(f"peak memory: {usual / 1024:.1f} MB with the usual files, "
+            f"{long / 1024:.1f} MB with 15-minute ones")
+        check(long - usual < 8 * 1024, f"15-minute files take the program's peak memory from "
+              f"{usual / 1024:.1f} MB to {long / 1024:.1f} MB")
+        check_quiet_exit(s.session, desk)
+
+
 CASES = {"run": case_run, "reminder_ends": case_reminder_ends,
-         "server_restart": case_server_restart}
+         "server_restart": case_server_restart, "signals": case_signals,
+         "odd_rates": case_odd_rates, "hung_server": case_hung_server,
+         "channels": case_channels, "long_file": case_long_file}
 
 if __name__ == "__main__":
     signal_safe()
