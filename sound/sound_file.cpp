@@ -49,10 +49,17 @@ std::string Described(const char* text) {
     return said.empty() ? "unknown error" : said;
 }
 
-// Opens without blocking (a FIFO or a device would wait for a writer) and
-// refuses anything but a regular file of a sensible size.
+#ifdef _WIN32
+// Read as bytes, not as text with its line ends translated.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY;
+#else
+// Without blocking: a FIFO or a device would wait for a writer.
+constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+#endif
+
+// Refuses anything but a regular file of a sensible size.
 int OpenSoundFile(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(fileName.c_str(), kOpenFlags);
     if (fd < 0) {
         FailToOpen(fileName, std::strerror(errno));
     }
