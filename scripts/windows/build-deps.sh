@@ -115,6 +115,12 @@ qt_options=(
 qt_prefix="$cache/qt-6.4.2-$(key "${qt_options[@]}")"
 if [ ! -f "$qt_prefix/.done" ]; then
   src=$(source_of qt6-base)
+  # Qt 6.4.2's Windows style includes the input dialog's header whether or
+  # not that dialog is built.
+  vista="$src/src/plugins/styles/windowsvista/qwindowsvistastyle_p_p.h"
+  if ! grep -q 'QT_CONFIG(inputdialog)' "$vista"; then
+    sed -i 's|^#include <qinputdialog.h>$|#if QT_CONFIG(inputdialog)\n#include <qinputdialog.h>\n#endif|' "$vista"
+  fi
   build="$cache/build-qt"
   rm -rf "$build" "$qt_prefix"
   log "building Qt 6.4.2 for Windows into $qt_prefix"
