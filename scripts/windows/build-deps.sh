@@ -190,9 +190,18 @@ deps_path="$mpg123_prefix;$lame_prefix"
 sndfile_prefix=$(cmake_lib sndfile libsndfile -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF \
   -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=ON \
   -DINSTALL_MANPAGES=OFF -DENABLE_CPACK=OFF)
+# libsndfile's package file looks for its MP3 libraries with Find modules
+# that it does not install; they go beside it, where the programs' build
+# looks for them.
+sndfile_modules="$sndfile_prefix/lib/cmake/SndFile"
+if [ ! -f "$sndfile_modules/FindMPG123.cmake" ]; then
+  sndfile_src=$(source_of libsndfile)
+  cp "$sndfile_src/cmake/Findmp3lame.cmake" "$sndfile_modules/Findmp3lame.cmake"
+  cp "$sndfile_src/cmake/FindMpg123.cmake" "$sndfile_modules/FindMPG123.cmake"
+fi
 deps_path=""
-sdl_prefix=$(cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_VIDEO=OFF -DSDL_RENDER=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
-  -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF)
+# Whole: a static SDL 2.26 without its video part refers to functions that
+# only that part defines.
+sdl_prefix=$(cmake_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 
 printf '%s\n' "$qt_prefix" "$jpeg_prefix" "$mpg123_prefix" "$lame_prefix" "$sndfile_prefix" "$sdl_prefix"
