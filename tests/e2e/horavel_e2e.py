@@ -303,6 +303,9 @@ class Session:
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         # openbox reads its settings from $HOME; keep it away from the user's.
         env["HOME"] = self.tmp
+        if RUNNER:
+            # Programs under Wine: a Wine prefix for this X server alone.
+            env["HORAVEL_WINE_SESSION"] = os.path.join(self.tmp, "wine")
         return env
 
     def _wm_ready(self):
@@ -333,6 +336,11 @@ class Session:
     def close(self):
         for proc in reversed(self.procs):
             end_process(proc)
+        if "HORAVEL_WINE_SESSION" in self.env:
+            # Wine's own processes (its server, the desktop) end with the prefix.
+            subprocess.run(["wineserver", "-k"], env=dict(
+                self.env, WINEPREFIX=self.env["HORAVEL_WINE_SESSION"]), timeout=60,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
         end_process(self.xvfb)
         shutil.rmtree(self.tmp, ignore_errors=True)
 
