@@ -44,6 +44,8 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT License"
 
 Function .onInit
   SetRegView 64
+  ; The shortcuts are every user's, as the programs are.
+  SetShellVarContext all
   ${IfNot} ${RunningX64}
     MessageBox MB_ICONSTOP "${PRODUCT} 需要 64 位 Windows。" /SD IDOK
     Abort
@@ -52,6 +54,7 @@ FunctionEnd
 
 Function un.onInit
   SetRegView 64
+  SetShellVarContext all
 FunctionEnd
 
 Section "${PRODUCT}"
