@@ -46,7 +46,8 @@ void ExpectNothingOpen(MediaPlayer& player) {
     EXPECT_FALSE(player.IsOpen());
     EXPECT_EQ(MediaErrorOf([&] { player.Play(); }), kNoDeviceOpen);
     EXPECT_EQ(MediaErrorOf([&] { player.Stop(); }), kNoDeviceOpen);
-    EXPECT_FALSE(AudioRunning());
+    // A sound that was playing is closed by the player's own thread, a moment later.
+    EXPECT_TRUE(AudioBecomes(false)) << "the output stays open with no file open";
 }
 
 TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
