@@ -12,9 +12,23 @@
 set -euo pipefail
 template=$1
 shift
-export WINEARCH=win64 WINEDEBUG=-all
+export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 # No offer to download Mono or Gecko: the programs need neither.
 export WINEDLLOVERRIDES="mscoree,mshtml=${WINEDLLOVERRIDES:+;$WINEDLLOVERRIDES}"
+# Qt on Windows sends its messages and a test's results to the debugger's
+# channel unless told that stderr is where they are read.
+export QT_FORCE_STDERR_LOGGING=1
+# On Windows, Qt's offscreen platform reads its fonts from one folder, by
+# default Qt's own (empty in a static build): the window tests get the same
+# Chinese faces as on Linux.
+if [ "${QT_QPA_PLATFORM:-}" = offscreen ] && [ -z "${QT_QPA_FONTDIR:-}" ]; then
+  export QT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\wqy'
+fi
+# Wine keeps the Unix side's QT_ variables from Windows programs (they are
+# meant for the Linux Qt) and passes them on only when spelled WINEQT_.
+while IFS= read -r name; do
+  export "WINE$name=${!name}"
+done < <(compgen -e | grep '^QT_')
 
 mkdir -p "$(dirname "$template")"
 (

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -296,7 +297,13 @@ private slots:
         const QImage image = ui::DecodeJpeg(DeskPicture());
         QCOMPARE(image.size(), QSize(201, 119));
         QCOMPARE(image.format(), QImage::Format_RGB32);
-        // The same pixels as Qt's own reader gives, opaque, in the right order.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(qAlpha(image.pixel(x, y)), 255);
+        // The Windows build's Qt has no JPEG reader of its own to compare with.
+        if (!QImageReader::supportedImageFormats().contains("jpg"))
+            QSKIP("this Qt reads no JPEG itself");
+        // The same pixels as Qt's own reader gives, in the right order.
         const QImage reference =
             QImage::fromData(DeskPicture(), "JPG").convertToFormat(QImage::Format_RGB32);
         QCOMPARE(reference.size(), image.size());
@@ -304,7 +311,6 @@ private slots:
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x) {
                 const QRgb a = image.pixel(x, y), b = reference.pixel(x, y);
-                QCOMPARE(qAlpha(a), 255);
                 worst = std::max({worst, std::abs(qRed(a) - qRed(b)),
                                   std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             }
