@@ -22,7 +22,7 @@ import time
 
 from desk_e2e import (ARTIFACTS, BANNER, FOCUS_SPOT, PLAIN_SPOT, SECONDS_UNITS, Desk,
                       wait_digits_drawn)
-from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, _die_with_driver,
+from horavel_e2e import (DEADLINE, RUNNER, START_DEADLINE, Failure, Session, _die_with_driver,
                          changed_pixels, check, expect_clean_exit, is_red_dominant, log,
                          program_output, run_cases, signal_safe, wait_for, wait_shot)
 
@@ -249,7 +249,11 @@ def check_run_heard(sounds, start, total, reminder, where):
         check(abs(c_hz - CHIME_HZ) < 40 and abs(c_to - c_from - CHIME_SECONDS) < 0.1,
               f"{where}: the sound at the count {count} is not the chime: {describe(sounds)}")
         # Timed from the reminder: both are started by the same cue timer.
-        late = c_from - r_from - (reminder - count)
+        # Under Wine the first sound of a run comes a few tenths late, while
+        # Windows's audio layer starts up, so there the chimes are timed from
+        # the first chime.
+        anchor, anchor_count = (chimes[0][0], 5) if RUNNER else (r_from, reminder)
+        late = c_from - anchor - (anchor_count - count)
         check(abs(late) < 0.3, f"{where}: the chime at the count {count} came {late:+.2f} s "
               f"off its second: {describe(sounds)}")
 
@@ -316,12 +320,15 @@ def check_silent_program(server, desk, when):
     pid = desk.proc.pid
     streams = server.streams_of(pid)
     check(not streams, f"{when}: the program has playback streams {streams}")
-    clients = server.clients_of(pid)
+    # Under Wine the connection is Wine's audio layer, which stays once made,
+    # as Windows's own audio service does; what the program holds is its stream.
+    clients = [] if RUNNER else server.clients_of(pid)
     check(not clients, f"{when}: the program is connected to the sound server ({clients})")
     threads = thread_names(pid)
     audio = [name for name in threads if name.startswith(AUDIO_THREADS)]
     check(not audio, f"{when}: the program runs audio threads {audio}")
-    log(f"{when}: no stream, no connection, no audio thread (threads: {', '.join(threads)})")
+    held = "no stream" if RUNNER else "no stream, no connection"
+    log(f"{when}: {held}, no audio thread (threads: {', '.join(threads)})")
 
 
 def set_run(session, desk, seconds, reminder):

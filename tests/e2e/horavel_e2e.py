@@ -297,7 +297,8 @@ class Session:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_", "WAYLAND", "XDG_SESSION")) and k != "XAUTHORITY"}
         env["DISPLAY"] = self.display
-        env["QT_QPA_PLATFORM"] = "xcb"
+        if not RUNNER:
+            env["QT_QPA_PLATFORM"] = "xcb"
         env.setdefault("XDG_RUNTIME_DIR", self.tmp)
         # Sounds go to a null device; the machine has no sound card.
         env.setdefault("SDL_AUDIODRIVER", "dummy")

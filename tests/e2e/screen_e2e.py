@@ -12,7 +12,7 @@ import os
 import re
 import time
 
-from horavel_e2e import (Session, changed_pixels, check, check_still, is_dark, is_white, log,
+from horavel_e2e import (RUNNER, Session, changed_pixels, check, check_still, is_dark, is_white, log,
                          program_command, program_output, quit_from_menu,
                          run_cases, scaled, signal_safe, wait_counting, wait_for,
                          wait_shot)
@@ -142,8 +142,9 @@ def box_appears(session, proc, before, what):
     colours = {}
     for _, _, c in shot.pixels(*rect):
         colours[c] = colours.get(c, 0) + 1
-    check(max(colours.values()) > box["w"] * box["h"] // 2,
-          f"{what} has no plain background: {box}")
+    # Windows draws the text on white above a grey bar of buttons.
+    plain = box["w"] * box["h"] // (3 if RUNNER else 2)
+    check(max(colours.values()) > plain, f"{what} has no plain background: {box}")
     return box
 
 
