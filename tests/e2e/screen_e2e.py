@@ -12,8 +12,8 @@ import os
 import re
 import time
 
-from horavel_e2e import (RUNNER, Session, changed_pixels, check, check_still, is_dark, is_white, log,
-                         program_command, program_output, quit_from_menu,
+from horavel_e2e import (RUNNER, Session, changed_pixels, check, check_still, is_dark,
+                         is_white, log, program_command, program_output, quit_from_menu,
                          run_cases, scaled, signal_safe, wait_counting, wait_for,
                          wait_shot)
 from tile_checks import check_digits_on_tiles
