@@ -72,12 +72,15 @@ int OutputRate(int soundRate) {
     return soundRate >= 8000 && soundRate <= 192000 ? soundRate : 48000;
 }
 
-// A power of two near 40 ms of sound: enough for a busy machine to keep the
-// output fed without gaps, little enough for the output to close promptly
-// (SDL's audio thread ends after two buffers' worth of waiting).
+// The power of two between 50 and 100 ms of sound. SDL's audio thread must
+// hand the sound server a buffer within that time: a busy machine that held
+// it back for 50 to 70 ms was heard as gaps with 40 ms buffers. Every cue
+// starts that much later alike, and the output still closes within a
+// quarter of a second (SDL's audio thread ends after two buffers' worth of
+// waiting).
 Uint16 BufferFrames(int rate) {
     int frames = 256;
-    while (frames < 8192 && frames * 25 < rate) {
+    while (frames < 16384 && frames * 20 <= rate) {
         frames *= 2;
     }
     return static_cast<Uint16>(frames);
