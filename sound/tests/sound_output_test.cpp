@@ -20,6 +20,9 @@ using namespace std::chrono_literals;
 // All the tone files below are 44.1 kHz stereo.
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
+// A take may begin with one output buffer of silence (50 to 100 ms): SDL's
+// audio thread writes silence while the new output waits to be unpaused.
+constexpr double kStartsWithin = 0.11;
 
 class SoundOutput : public testing::Test {
 protected:
@@ -149,7 +152,7 @@ TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     const Recording recording = Take(1);
     const auto runs = recording.LoudRuns();
     ASSERT_EQ(runs.size(), 1u) << Describe(recording);
-    EXPECT_LT(runs[0].first, 0.05) << Describe(recording);
+    EXPECT_LT(runs[0].first, kStartsWithin) << Describe(recording);
     EXPECT_NEAR(runs[0].second - runs[0].first, 0.3, 0.15) << Describe(recording);
     // The output wrote nothing after the sound stopped.
     EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
@@ -170,7 +173,7 @@ TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
     const Recording after = Take(2);
     ASSERT_EQ(before.LoudRuns().size(), 1u) << Describe(before);
     ASSERT_EQ(after.LoudRuns().size(), 1u) << Describe(after);
-    EXPECT_LT(after.LoudRuns()[0].first, 0.05) << Describe(after);
+    EXPECT_LT(after.LoudRuns()[0].first, kStartsWithin) << Describe(after);
     // Started again from the beginning it would last 1.8 s or so.
     EXPECT_NEAR(before.LoudSeconds() + after.LoudSeconds(), 1.5, 0.05)
         << Describe(before) << "; " << Describe(after);
