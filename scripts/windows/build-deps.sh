@@ -103,14 +103,12 @@ qt_options=(
   -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
   -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
   -DFEATURE_textmarkdownwriter=OFF -DFEATURE_movie=OFF -DFEATURE_gif=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_sql=OFF -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF
   -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
   -DFEATURE_inputdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_progressdialog=OFF
   -DFEATURE_errormessage=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_dockwidget=OFF
   -DFEATURE_undoview=OFF -DFEATURE_columnview=OFF -DFEATURE_datawidgetmapper=OFF
   -DFEATURE_fontcombobox=OFF -DFEATURE_keysequenceedit=OFF
-  # The Direct2D platform plugin rebuilds the whole Windows plugin a second time
-  -DFEATURE_direct2d=OFF
   # Debian's tarball leaves out the Wintab headers
   -DFEATURE_tabletevent=OFF
 )
