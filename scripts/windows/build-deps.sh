@@ -124,7 +124,7 @@ if [ ! -f "$qt_prefix/.done" ]; then
   build="$cache/build-qt"
   rm -rf "$build" "$qt_prefix"
   log "building Qt 6.4.2 for Windows into $qt_prefix"
-  log "this happens once per machine and takes 35 to 50 minutes on two cores"
+  log "this happens once per machine and takes about 25 minutes on two idle cores"
   start=$(date +%s)
   quietly "$cache/qt-configure.log" cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}"
