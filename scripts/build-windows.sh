@@ -23,6 +23,12 @@ mapfile -t prefixes < <(scripts/windows/build-deps.sh)
 prefix_list=$(IFS=';'; printf '%s' "${prefixes[*]}")
 
 build=build-windows
+# CMake keeps where it first found each library: a build made against other
+# ones (new build options, another cache) starts afresh.
+if [ -f "$build/CMakeCache.txt" ] &&
+  ! grep -qxF "HORAVEL_WINDOWS_PREFIXES:STRING=$prefix_list" "$build/CMakeCache.txt"; then
+  rm -rf "$build"
+fi
 warnings=()
 [ "${HORAVEL_WERROR:-}" = ON ] && warnings=(-DHORAVEL_WERROR=ON)
 cmake -S . -B "$build" -G Ninja \
