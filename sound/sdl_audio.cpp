@@ -41,11 +41,6 @@ void RestoreAlsa() {
 
 } // namespace
 
-std::string SdlAudio::Problem() const {
-    const char* text = GetError();
-    return text && *text ? text : "unknown error";
-}
-
 const SdlAudio* LoadSdlAudio(std::string& problem) {
     static std::mutex loading;
     static SdlAudio audio{};

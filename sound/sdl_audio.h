@@ -36,7 +36,10 @@ struct SdlAudio {
     void (*RestoreSystemReports)();
 
     // SDL's description of its last failure.
-    std::string Problem() const;
+    std::string Problem() const {
+        const char* text = GetError();
+        return text && *text ? text : "unknown error";
+    }
 };
 
 // Null, with the reason in `problem`, when the library cannot be loaded.

@@ -2,8 +2,6 @@
 // where SDL is part of the one executable).
 #include "sdl_audio.h"
 
-#include <mutex>
-
 namespace horavel {
 namespace {
 
@@ -11,11 +9,6 @@ namespace {
 void NothingToMute() {}
 
 } // namespace
-
-std::string SdlAudio::Problem() const {
-    const char* text = GetError();
-    return text && *text ? text : "unknown error";
-}
 
 const SdlAudio* LoadSdlAudio(std::string&) {
     static const SdlAudio audio = [] {

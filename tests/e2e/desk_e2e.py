@@ -17,9 +17,8 @@ import time
 
 from horavel_e2e import (DEADLINE, START_DEADLINE, Failure, Session, check, check_still,
                          is_dark, is_red_dominant, is_white, log, program_command,
-                         quit_from_menu, run_cases,
-                         scaled, signal_safe, similarity, wait_change, wait_counting, wait_for,
-                         wait_shot)
+                         quit_from_menu, run_cases, scaled, signal_safe, similarity,
+                         wait_change, wait_counting, wait_for, wait_shot)
 from tile_checks import check_digits_on_tiles
 
 PROGRAM = os.environ.get("HORAVEL_DESK", "horavel_desk")
