@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs a command from a clean clone of this checkout's HEAD inside a Debian 13
+# (trixie) system, made once with debootstrap from the archive this machine's
+# apt already uses and kept outside the checkout, so that Horavel is built and
+# tested on today's Debian as well as on the machine's own release.
+#
+#   scripts/debian13.sh                      ./test.sh, then scripts/check-package.sh
+#   scripts/debian13.sh -- COMMAND [ARG...]  COMMAND in the clone instead
+#   scripts/debian13.sh --make               only make the system
+#
+# Needs root (or sudo): debootstrap, chroot and mounts. The system lives in
+# $HORAVEL_DEBIAN13_CACHE (default ~/.cache/horavel-debian13); the packages
+# the project's scripts install there stay for the next run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+top="$PWD"
+cache="${HORAVEL_DEBIAN13_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/horavel-debian13}"
+root="$cache/root"
+suite=trixie
+
+log() { printf '[debian 13] %s\n' "$*" >&2; }
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+
+make_only=no
+command=(bash -c './test.sh && ./scripts/check-package.sh')
+case "${1:-}" in
+  "") ;;
+  --make) make_only=yes ;;
+  --) shift; [ $# -gt 0 ] || { echo "usage: scripts/debian13.sh [--make | -- COMMAND...]" >&2; exit 2; }
+    command=("$@") ;;
+  *) echo "usage: scripts/debian13.sh [--make | -- COMMAND...]" >&2; exit 2 ;;
+esac
+
+# The Debian archives this machine's apt uses, from its own configuration:
+# `archive main` prints the release archive, `archive security` the security one.
+archive() {
+  local want=$1
+  {
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+      if [ -f "$f" ]; then cat "$f"; echo; fi
+    done
+    # one-line entries, rewritten as the same fields
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+      [ -f "$f" ] || continue
+      awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+        print ""; print "Types: deb"; print "URIs: " $i; print "Suites: " $(i + 1) }' "$f"
+    done
+  } | awk -v RS='' -v want="$want" '
+    /(^|\n)Types:[^\n]*deb([ \n]|$)/ {
+      security = $0 ~ /(^|\n)Suites:[^\n]*-security/
+      if ((want == "security") != security) next
+      if (match($0, /(^|\n)URIs:[ \t]*[^ \t\n]+/)) {
+        u = substr($0, RSTART, RLENGTH); sub(/^\n?URIs:[ \t]*/, "", u); print u; exit
+      }
+    }'
+}
+
+if [ ! -f "$root/.done" ]; then
+  command -v debootstrap >/dev/null || {
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends debootstrap
+  }
+  url=$(archive main)
+  [ -n "$url" ] || { log "no Debian archive found in apt's sources"; exit 1; }
+  log "making a Debian 13 system in $root from $url (once; about 5 minutes)"
+  $sudo rm -rf "$root"
+  mkdir -p "$cache"
+  if ! $sudo debootstrap --variant=minbase --include=ca-certificates,git,sudo \
+    "$suite" "$root" "$url" >"$cache/debootstrap.log" 2>&1; then
+    log "debootstrap failed; the end of $cache/debootstrap.log:"; tail -n 20 "$cache/debootstrap.log" >&2
+    exit 1
+  fi
+  # The release with its updates and security fixes, as Debian 13's own
+  # installer writes them.
+  security=$(archive security)
+  [ -n "$security" ] || security="${url%/debian}/debian-security"
+  $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null <<EOF
+Types: deb
+URIs: $url
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  $sudo rm -f "$root/etc/apt/sources.list"
+  $sudo touch "$root/.done"
+  log "made"
+fi
+[ "$make_only" = no ] || exit 0
+
+# A clean clone of HEAD, so that what runs is what is committed.
+work="/home/horavel-ci"
+$sudo rm -rf "$root$work"
+$sudo mkdir -p "$root$work"
+$sudo git clone -q --no-hardlinks "$top" "$root$work/horavel"
+$sudo cp /etc/resolv.conf "$root/etc/resolv.conf"
+
+log "running: ${command[*]}"
+# A mount namespace of its own: the mounts go with it, however the run ends.
+$sudo unshare --mount --propagation private -- bash -c '
+  set -e
+  root=$1; shift
+  mount --rbind /dev "$root/dev"
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount -t tmpfs tmpfs "$root/tmp"
+  mount -t tmpfs tmpfs "$root/run"
+  mkdir -p "$root/run/lock"
+  exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    bash -c "cd /home/horavel-ci/horavel && exec \"\$@\"" _ "$@"
+' _ "$root" "${command[@]}"
