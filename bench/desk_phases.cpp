@@ -18,6 +18,7 @@
 //   desk_phases [--silent-player] [--play [--quit]]
 #include "Unit1.h"
 #include "application.h"
+#include "audio_output.h"
 #include "horavel_version.h"
 #include "silent_player.h"
 
@@ -31,7 +32,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dlfcn.h>
 #include <functional>
 #include <utility>
 
@@ -46,8 +46,7 @@ double NowMs() {
 // The real player, with the time each step takes.
 class TimedPlayer : public horavel::MediaPlayer {
 public:
-    explicit TimedPlayer(horavel::PostToUiThread post)
-        : player_(horavel::CreateSdlMediaPlayer(std::move(post))) {}
+    TimedPlayer() : player_(horavel::CreateSdlMediaPlayer()) {}
     void Open() override {
         player_->FileName = FileName;
         openMs += Timed([&] { player_->Open(); });
@@ -86,16 +85,6 @@ public:
     }
 };
 
-// Asks the SDL the player has loaded (the harness does not link it, so as not
-// to load it at start-up where the desk does not).
-bool AudioRunning() {
-    static void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
-    using WasInit = unsigned (*)(unsigned);
-    static auto wasInit = sdl ? reinterpret_cast<WasInit>(dlsym(sdl, "SDL_WasInit")) : nullptr;
-    constexpr unsigned kAudio = 0x10; // SDL_INIT_AUDIO
-    return wasInit && wasInit(kAudio) != 0;
-}
-
 // The longest gap between the firings of a 1 ms timer: how long the event
 // loop was held.
 class StallWatch : public QObject {
@@ -129,14 +118,14 @@ void PlayForAMoment(TimedPlayer& player, bool quit) {
         player.Play();
         QTimer::singleShot(200, [&player, firstPlay, stop, stalls, quit] {
             // Let the output open before it is closed.
-            if (!AudioRunning())
+            if (!horavel::test::SdlOutputOpen())
                 std::printf("note: the output was not open 200 ms after Play\n");
             player.Close();
             const double closed = NowMs();
             auto* watch = new QTimer;
             QObject::connect(
                 watch, &QTimer::timeout, [&player, firstPlay, stop, stalls, quit, closed, watch] {
-                    if (AudioRunning())
+                    if (horavel::test::SdlOutputOpen())
                         return;
                     watch->deleteLater();
                     std::printf(
@@ -180,10 +169,7 @@ int main(int argc, char* argv[]) {
     if (silent) {
         player = std::make_unique<horavel::test::SilentPlayer>();
     } else {
-        auto real = std::make_unique<TimedPlayer>([](std::function<void()> task) {
-            QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task),
-                                      Qt::QueuedConnection);
-        });
+        auto real = std::make_unique<TimedPlayer>();
         timed = real.get();
         player = std::move(real);
     }

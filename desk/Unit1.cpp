@@ -15,7 +15,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +24,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <exception>
-#include <functional>
 #include <utility>
 
 using horavel::ParseInteger;
@@ -48,12 +46,6 @@ QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString
     return field;
 }
 
-// The player learns on its audio thread that a sound has ended, and closes
-// the sound's output here on the user-interface thread.
-void RunOnUiThread(std::function<void()> task) {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(task), Qt::QueuedConnection);
-}
-
 // The spin buttons wait to be asked for.
 ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum, int position) {
     ui::SpinButton* spin = ui::CreateSpinFor(field, geometry, maximum, position);
@@ -65,7 +57,7 @@ ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum,
 
 TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer(RunOnUiThread)),
+      MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer()),
       // The core renders into the six digits, given left to right.
       Core([this](int slot, char digit) {
           ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,

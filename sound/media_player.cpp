@@ -6,10 +6,13 @@
 // The calling thread only writes down what it wants and returns, so nothing
 // a sound server does (hung, dead, or slow to close an output) can hold it.
 //
-// While nothing plays, SDL's audio is not running at all: no stream on the
-// sound server, no audio thread, no wake-ups, and the player thread sleeps.
-// Since every play opens its output afresh, a sound server restarted between
-// two plays is found again by the next one.
+// Every play opens an output of its own, so a sound server restarted between
+// two plays is found again by the next one. SDL's audio stays up for a
+// moment after an output closes, so that a sound that follows at once (the
+// chimes, a second apart) opens without connecting to the sound server anew
+// and starts as promptly as the one before. After that moment nothing of
+// SDL's runs: no stream on the sound server, no connection, no audio thread,
+// no wake-ups, and the player thread sleeps.
 //
 // Stop closes the output and keeps what was queued but not yet heard, so the
 // next Play goes on from there; a sound played to its end starts again from
@@ -27,9 +30,9 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace horavel {
@@ -48,6 +51,10 @@ constexpr int kTailMilliseconds = 200;
 constexpr int kAheadMilliseconds = 300;
 constexpr auto kFeedPeriod = 20ms;
 constexpr std::size_t kReadFrames = 1024;
+// How long SDL's audio stays up once no output is open: longer than the
+// quiet between two chimes, short enough that a desk at rest holds nothing
+// of the sound server's a couple of seconds after its last sound.
+constexpr auto kLinger = 1500ms;
 // At the end of the program, how long the player thread is given to close an
 // output. One stuck in a hung sound server is left behind.
 constexpr auto kEndWait = 1000ms;
@@ -66,8 +73,7 @@ void ReportNoOutput(const std::string& problem) {
 }
 
 // The output's rate: the sound's own where every device takes it, else one
-// every device takes. SDL's converter bridges the two, and an output at a few
-// hertz would take minutes to drain its buffers.
+// every device takes. SDL's converter bridges the two.
 int OutputRate(int soundRate) {
     return soundRate >= 8000 && soundRate <= 192000 ? soundRate : 48000;
 }
@@ -105,8 +111,6 @@ struct Wish {
 
 // Between the two threads; outlives the player while its thread runs on.
 struct Shared {
-    explicit Shared(PostToUiThread p) : post(std::move(p)) {}
-    const PostToUiThread post;
     std::mutex mutex;
     std::condition_variable changed;
     Wish wish;
@@ -121,19 +125,30 @@ public:
     Output& operator=(const Output&) = delete;
 
     void Run() {
+        using Clock = std::chrono::steady_clock;
         std::unique_lock lock(shared_.mutex);
+        // When SDL's audio goes, with no output open; max() while one is.
+        Clock::time_point lingerEnd = Clock::time_point::max();
         while (!shared_.wish.quit) {
             Wish wish = shared_.wish;
             lock.unlock();
             const bool open = Step(wish);
-            if (!open) {
-                LetGoOfSdl();
-            }
             wish.sound.reset();
             lock.lock();
             auto changed = [&] { return shared_.wish.version != wish.version; };
             if (open) {
+                lingerEnd = Clock::time_point::max();
                 shared_.changed.wait_for(lock, kFeedPeriod, changed);
+            } else if (sdlRunning_) {
+                if (lingerEnd == Clock::time_point::max()) {
+                    lingerEnd = Clock::now() + kLinger;
+                }
+                if (!shared_.changed.wait_until(lock, lingerEnd, changed)) {
+                    lock.unlock();
+                    LetGoOfSdl();
+                    lock.lock();
+                    lingerEnd = Clock::time_point::max();
+                }
             } else {
                 shared_.changed.wait(lock, changed);
             }
@@ -163,82 +178,145 @@ private:
         if (wish.plays != served_) {
             served_ = wish.plays;
             failed_ = false;
-            if (ended_) {
+            if (AtEnd()) {
                 Restart();
             }
         }
         if (failed_ || (ended_ && device_ == 0)) {
             return false;
         }
-        if (device_ == 0 && !Open()) {
-            failed_ = true;
-            return false;
+        if (device_ == 0) {
+            if (!Open(wish)) {
+                failed_ = true;
+                return false;
+            }
+        } else {
+            Feed();
         }
-        Feed();
+        // An output that opened while something newer was asked for (another
+        // sound, a Stop) stays paused: the next round serves that instead.
+        if (device_ != 0 && paused_ && StillWanted(wish)) {
+            sdl_->PauseAudioDevice(device_, 0);
+            paused_ = false;
+        }
         return device_ != 0;
     }
 
-    bool Open() {
+    bool StillWanted(const Wish& wish) {
+        const std::lock_guard lock(shared_.mutex);
+        return shared_.wish.version == wish.version;
+    }
+
+    // The whole sound has been heard: at most the silence after it is left.
+    bool AtEnd() const {
+        if (!ended_) {
+            return false;
+        }
+        return device_ == 0 || sdl_->GetQueuedAudioSize(device_) <= tail_;
+    }
+
+    // The output this sound is played through: its rate where every device
+    // takes it, its own layout unless the sound server has refused that.
+    SDL_AudioSpec Spec() const {
+        SDL_AudioSpec spec{};
+        spec.freq = OutputRate(sound_->Rate());
+        spec.format = AUDIO_S16SYS;
+        const int channels = sound_->Channels();
+        spec.channels = static_cast<Uint8>(refused_.count(channels) ? 2 : channels);
+        spec.samples = BufferFrames(spec.freq);
+        return spec;
+    }
+
+    // How much of the output's queue runs ahead of what is heard.
+    std::size_t Ahead() const {
+        const std::size_t frameBytes = FrameBytes(spec_);
+        return std::max(static_cast<std::size_t>(spec_.freq) * kAheadMilliseconds / 1000,
+                        2 * std::size_t{spec_.samples}) *
+               frameBytes;
+    }
+
+    static std::size_t FrameBytes(const SDL_AudioSpec& spec) {
+        return SDL_AUDIO_BITSIZE(spec.format) / 8 * std::size_t{spec.channels};
+    }
+
+    // Opens an output with the start of the sound (or what Stop kept of it)
+    // already made, so that it is queued and the output unpaused at once:
+    // SDL's audio thread writes silence for as long as an output is paused,
+    // and an output that waited for its first samples would start late by
+    // however long that took.
+    bool Open(const Wish& wish) {
         std::string problem;
         if (!sdl_) {
             sdl_ = LoadSdlAudio(problem);
         }
-        SDL_AudioSpec have{};
-        if (sdl_) {
+        if (sdl_ && !sdlRunning_) {
             const std::lock_guard setUp(SdlSetUp());
-            sdl_->MuteSystemReports();
-            device_ = OpenDevice(have, problem);
-            sdl_->RestoreSystemReports();
+            if (sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0) {
+                sdlRunning_ = true;
+            } else {
+                problem = sdl_->Problem();
+            }
+        }
+        if (!sdlRunning_) {
+            ReportNoOutput(problem);
+            return false;
+        }
+        std::vector<Uint8> start = Prepare();
+        device_ = OpenDevice(problem);
+        if (device_ == 0 && spec_.channels > 2) {
+            // Some sound servers refuse some layouts (PulseAudio's five and
+            // seven channels); stereo they all take. SDL mixes the sound
+            // down from its start again, here and in every later play.
+            refused_.insert(spec_.channels);
+            sound_->Rewind();
+            start = Prepare();
+            device_ = OpenDevice(problem);
         }
         if (device_ == 0) {
-            Report(problem);
+            ReportNoOutput(problem);
             return false;
         }
         outputFailing = false;
-        const bool sameOutput = converter_ && have.freq == have_.freq &&
-                                have.channels == have_.channels && have.format == have_.format;
-        have_ = have;
-        if (!sameOutput) {
-            // What Stop kept was made for another output.
-            carried_.clear();
-            NewConverter();
+        paused_ = true;
+        queued_ = std::move(start);
+        sdl_->QueueAudio(device_, queued_.data(), static_cast<Uint32>(queued_.size()));
+        if (StillWanted(wish)) {
+            sdl_->PauseAudioDevice(device_, 0);
+            paused_ = false;
         }
-        if (!carried_.empty()) {
-            sdl_->QueueAudio(device_, carried_.data(), static_cast<Uint32>(carried_.size()));
-            queued_ = std::move(carried_);
-            carried_.clear();
-        }
-        // Fed before it is unpaused: a player thread that a busy machine
-        // keeps waiting has the whole run ahead to catch up.
-        Feed();
-        sdl_->PauseAudioDevice(device_, 0);
         return true;
     }
 
-    // 0, with SDL's reason in `problem`, when no output can be had.
-    SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& have, std::string& problem) {
-        if (!sdlRunning_) {
-            if (sdl_->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-                problem = sdl_->Problem();
-                return 0;
-            }
-            sdlRunning_ = true;
+    // The first stretch of the output: what Stop kept, then as much more of
+    // the sound as the queue runs ahead, in the output's format.
+    std::vector<Uint8> Prepare() {
+        const SDL_AudioSpec spec = Spec();
+        if (!converter_ || spec.freq != spec_.freq || spec.channels != spec_.channels) {
+            // What Stop kept was made for another output.
+            carried_.clear();
+            spec_ = spec;
+            NewConverter();
         }
-        SDL_AudioSpec wanted{};
-        wanted.freq = OutputRate(sound_->Rate());
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = static_cast<Uint8>(sound_->Channels());
-        wanted.samples = BufferFrames(wanted.freq);
-        constexpr int changes = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
-        SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, &have, changes);
-        if (device == 0 && wanted.channels > 2) {
-            // Some outputs refuse some layouts (PulseAudio's five and seven
-            // channels); stereo they all take.
-            problem = sdl_->Problem();
-            wanted.channels = 2;
-            device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, &have, changes);
+        std::vector<Uint8> start = std::move(carried_);
+        carried_.clear();
+        tail_ = 0;
+        if (start.size() < Ahead()) {
+            Produce(Ahead() - start.size(), start);
         }
-        if (device == 0 && problem.empty()) {
+        return start;
+    }
+
+    // 0, with SDL's reason in `problem`, when no output can be had. The
+    // output is opened in exactly the format the sound is made in: SDL
+    // converts to the device's own where that differs.
+    SDL_AudioDeviceID OpenDevice(std::string& problem) {
+        const std::lock_guard setUp(SdlSetUp());
+        sdl_->MuteSystemReports();
+        SDL_AudioSpec wanted = spec_;
+        SDL_AudioSpec have{};
+        const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, &have, 0);
+        sdl_->RestoreSystemReports();
+        if (device == 0) {
             problem = sdl_->Problem();
         }
         return device;
@@ -248,11 +326,65 @@ private:
         if (converter_) {
             sdl_->FreeAudioStream(converter_);
         }
-        converter_ = sdl_->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound_->Channels()),
-                                          sound_->Rate(), have_.format, have_.channels, have_.freq);
+        converter_ =
+            sdl_->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound_->Channels()),
+                                 sound_->Rate(), spec_.format, spec_.channels, spec_.freq);
         read_ = false;
         ended_ = false;
         queued_.clear();
+        tail_ = 0;
+    }
+
+    // Appends about `bytes` of the output to `out`, read from the file and
+    // converted, then the silence after the sound once all of it is there.
+    void Produce(std::size_t bytes, std::vector<Uint8>& out) {
+        if (ended_) {
+            return;
+        }
+        if (!converter_) {
+            // SDL could not convert from the sound's layout: not heard.
+            ended_ = true;
+            return;
+        }
+        const std::size_t frameBytes = FrameBytes(spec_);
+        // About 20 ms of the sound at a time, so that each round of the
+        // converter's makes little more output than the queue wants.
+        const std::size_t readFrames =
+            std::clamp<std::size_t>(static_cast<std::size_t>(sound_->Rate()) / 50, 1, kReadFrames);
+        samples_.resize(readFrames * static_cast<std::size_t>(sound_->Channels()));
+        const std::size_t goal = out.size() + bytes;
+        while (out.size() < goal) {
+            const int available = sdl_->AudioStreamAvailable(converter_);
+            if (available > 0) {
+                // SDL hands out whole frames only.
+                const std::size_t room = std::min<std::size_t>(
+                    static_cast<std::size_t>(available), 8192 / frameBytes * frameBytes);
+                const std::size_t at = out.size();
+                out.resize(at + room);
+                const int got =
+                    sdl_->AudioStreamGet(converter_, out.data() + at, static_cast<int>(room));
+                out.resize(at + static_cast<std::size_t>(std::max(got, 0)));
+                if (got <= 0) {
+                    ended_ = true; // SDL failed: the rest is not heard
+                    break;
+                }
+            } else if (read_) {
+                tail_ = static_cast<std::size_t>(spec_.freq) * kTailMilliseconds / 1000 * frameBytes;
+                out.insert(out.end(), tail_, Uint8{0}); // signed samples: 0 is silence
+                ended_ = true;
+                break;
+            } else {
+                const std::size_t frames = sound_->Read(samples_.data(), readFrames);
+                if (frames == 0) {
+                    read_ = true;
+                    sdl_->AudioStreamFlush(converter_);
+                } else if (sdl_->AudioStreamPut(converter_, samples_.data(),
+                                                static_cast<int>(frames * sizeof(float)) *
+                                                    sound_->Channels()) != 0) {
+                    read_ = true;
+                }
+            }
+        }
     }
 
     // Tops the output's queue up from the file, and closes the output once
@@ -270,55 +402,13 @@ private:
             }
             return;
         }
-        if (!converter_) {
-            // SDL could not convert from the sound's layout: not heard.
-            ended_ = true;
+        if (waiting >= Ahead()) {
             return;
         }
-        const std::size_t frameBytes = SDL_AUDIO_BITSIZE(have_.format) / 8 * have_.channels;
-        const std::size_t ahead = std::max<std::size_t>(static_cast<std::size_t>(have_.freq) *
-                                                            kAheadMilliseconds / 1000 * frameBytes,
-                                                        2 * std::size_t{have_.size});
-        std::size_t inQueue = waiting;
-        // About 20 ms of the sound at a time: the converter makes the whole
-        // output at once, and a second of a 1 Hz sound is a second of output.
-        const std::size_t readFrames =
-            std::clamp<std::size_t>(static_cast<std::size_t>(sound_->Rate()) / 50, 1, kReadFrames);
-        samples_.resize(readFrames * static_cast<std::size_t>(sound_->Channels()));
-        bytes_.resize(8192);
-        while (inQueue < ahead) {
-            const int available = sdl_->AudioStreamAvailable(converter_);
-            if (available > 0) {
-                // SDL hands out whole frames only.
-                const int room = static_cast<int>(bytes_.size() / frameBytes * frameBytes);
-                const int got =
-                    sdl_->AudioStreamGet(converter_, bytes_.data(), std::min(available, room));
-                if (got <= 0) {
-                    ended_ = true; // SDL failed: the rest is not heard
-                    break;
-                }
-                sdl_->QueueAudio(device_, bytes_.data(), static_cast<Uint32>(got));
-                queued_.insert(queued_.end(), bytes_.begin(), bytes_.begin() + got);
-                inQueue += static_cast<std::size_t>(got);
-            } else if (read_) {
-                const std::vector<Uint8> tail(static_cast<std::size_t>(have_.freq) *
-                                                  kTailMilliseconds / 1000 * frameBytes,
-                                              static_cast<Uint8>(have_.silence));
-                sdl_->QueueAudio(device_, tail.data(), static_cast<Uint32>(tail.size()));
-                ended_ = true;
-                break;
-            } else {
-                const std::size_t frames = sound_->Read(samples_.data(), readFrames);
-                if (frames == 0) {
-                    read_ = true;
-                    sdl_->AudioStreamFlush(converter_);
-                } else if (sdl_->AudioStreamPut(converter_, samples_.data(),
-                                                static_cast<int>(frames * sizeof(float)) *
-                                                    sound_->Channels()) != 0) {
-                    read_ = true;
-                }
-            }
-        }
+        const std::size_t before = queued_.size();
+        Produce(Ahead() - waiting, queued_);
+        sdl_->QueueAudio(device_, queued_.data() + before,
+                         static_cast<Uint32>(queued_.size() - before));
     }
 
     // Back to the top for a Play after the end.
@@ -331,28 +421,35 @@ private:
         if (!sound_->Rewind()) {
             return; // stays at its end: not heard again
         }
-        if (sdl_ && converter_) {
+        if (converter_) {
             NewConverter();
         }
         read_ = false;
         ended_ = false;
     }
 
-    // Closes the output; what it had queued but not played waits for the
-    // next Play. SDL's audio stays up, so that a sound that follows at once
-    // (a chime cutting off the one before) opens without starting it anew.
+    // Closes the output; what of the sound it had queued but not played
+    // waits for the next Play, with the silence after it made anew.
     void Close() {
         if (device_ == 0) {
             return;
         }
-        const std::size_t waiting = sdl_->GetQueuedAudioSize(device_);
-        if (!ended_ && queued_.size() >= waiting) {
-            carried_.assign(queued_.end() - static_cast<std::ptrdiff_t>(waiting), queued_.end());
+        // Paused first, SDL's audio thread takes no more from the queue: what
+        // is left in it is exactly what has not been heard.
+        sdl_->PauseAudioDevice(device_, 1);
+        const std::size_t waiting =
+            std::min<std::size_t>(sdl_->GetQueuedAudioSize(device_), queued_.size());
+        if (waiting > tail_) {
+            const auto soundEnd = queued_.end() - static_cast<std::ptrdiff_t>(tail_);
+            carried_.assign(soundEnd - static_cast<std::ptrdiff_t>(waiting - tail_), soundEnd);
+            ended_ = false;
         }
         queued_.clear();
+        tail_ = 0;
         const std::lock_guard setUp(SdlSetUp());
         sdl_->CloseAudioDevice(device_);
         device_ = 0;
+        paused_ = false;
     }
 
     // With no output open: SDL's audio ends, and with it the connection to
@@ -373,22 +470,9 @@ private:
         }
         carried_.clear();
         queued_.clear();
+        tail_ = 0;
         sound_.reset();
         read_ = ended_ = failed_ = false;
-    }
-
-    void Report(const std::string& problem) {
-        bool ending = false;
-        {
-            const std::lock_guard lock(shared_.mutex);
-            ending = shared_.wish.quit;
-        }
-        // A player that has gone has no user-interface thread to tell.
-        if (shared_.post && !ending) {
-            shared_.post([problem] { ReportNoOutput(problem); });
-        } else {
-            ReportNoOutput(problem);
-        }
     }
 
     Shared& shared_;
@@ -397,14 +481,20 @@ private:
     unsigned served_ = 0;
     bool sdlRunning_ = false;
     SDL_AudioDeviceID device_ = 0;
-    SDL_AudioSpec have_{};
+    // The open output has not been unpaused yet.
+    bool paused_ = false;
+    // The output's format, which the converter makes.
+    SDL_AudioSpec spec_{};
+    // Layouts the sound server has refused: stereo is opened instead.
+    std::set<int> refused_;
     SDL_AudioStream* converter_ = nullptr;
     // Bytes in the output's queue, oldest first, and those Stop kept.
     std::vector<Uint8> queued_;
     std::vector<Uint8> carried_;
-    // Room for a block of the file and one of the converter's output.
+    // How many bytes at the end of the queue are the silence after the sound.
+    std::size_t tail_ = 0;
+    // Room for a block of the file.
     std::vector<float> samples_;
-    std::vector<Uint8> bytes_;
     // The file has been read to its end; all of it is queued.
     bool read_ = false;
     bool ended_ = false;
@@ -414,8 +504,7 @@ private:
 
 class SdlMediaPlayer final : public MediaPlayer {
 public:
-    explicit SdlMediaPlayer(PostToUiThread post)
-        : shared_(std::make_shared<Shared>(std::move(post))) {}
+    SdlMediaPlayer() : shared_(std::make_shared<Shared>()) {}
     SdlMediaPlayer(const SdlMediaPlayer&) = delete;
     SdlMediaPlayer& operator=(const SdlMediaPlayer&) = delete;
 
@@ -497,8 +586,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer(PostToUiThread post) {
-    return std::make_unique<SdlMediaPlayer>(std::move(post));
+std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer() {
+    return std::make_unique<SdlMediaPlayer>();
 }
 
 } // namespace horavel

@@ -3,7 +3,6 @@
 // by a player that records what it was asked to do.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,14 +37,10 @@ public:
     virtual bool IsOpen() const = 0;
 };
 
-// Runs a task on the user-interface thread; called from any thread.
-using PostToUiThread = std::function<void(std::function<void()> task)>;
-
-// The real player: libsndfile decodes the file at Open, and each Play opens
-// an SDL audio output that is closed again when the sound ends, at Stop and
-// at Close. The end is learned on SDL's audio thread and handed to `post`,
-// so that the output is closed on the user-interface thread; without one it
-// is closed at the player's next step.
-std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer(PostToUiThread post = {});
+// The real player: libsndfile reads the file's header and first block at
+// Open; each Play opens an SDL audio output on the player's own thread,
+// which streams the file into it and closes it again when the sound ends, at
+// Stop and at Close. Play, Stop and Close only say what is wanted and return.
+std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer();
 
 } // namespace horavel

@@ -18,9 +18,6 @@
 namespace horavel {
 namespace {
 
-// Far more than any reminder sound needs; guards against taking something
-// that is not meant as a sound for one.
-constexpr off_t kLargestFile = 32 * 1024 * 1024;
 // Decoded at opening to prove the file plays: a few milliseconds of work
 // whatever the file's length.
 constexpr std::size_t kFirstBlockFrames = 4096;
@@ -57,7 +54,8 @@ constexpr int kOpenFlags = O_RDONLY | O_BINARY;
 constexpr int kOpenFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 #endif
 
-// Refuses anything but a regular file of a sensible size.
+// Refuses anything but a regular file with something in it. Its length is no
+// reason to refuse it: a sound is read a block at a time as it plays.
 int OpenSoundFile(const std::string& fileName) {
     const int fd = ::open(fileName.c_str(), kOpenFlags);
     if (fd < 0) {
@@ -73,8 +71,6 @@ int OpenSoundFile(const std::string& fileName) {
         problem = "it is not a regular file";
     } else if (info.st_size == 0) {
         problem = "the file is empty";
-    } else if (info.st_size > kLargestFile) {
-        problem = "the file is too large for a sound (over 32 MiB)";
     }
     if (!problem.empty()) {
         ::close(fd);
@@ -112,7 +108,7 @@ std::string HeaderProblem() {
     };
     long long rate = 0;
     long long channels = 0;
-    if (valueOf(" Sample rate ", rate) && rate < kLowestRate) {
+    if (valueOf(" Sample rate ", rate) && rate < 1) {
         return NoSuchRate(rate);
     }
     if (valueOf(" Channels ", channels) && channels < 1) {
@@ -169,8 +165,13 @@ SoundFile::SoundFile(const std::string& fileName)
                                  " channels, more than the " + std::to_string(kMostChannels) +
                                  " the player plays");
     }
-    if (info.samplerate < kLowestRate) {
+    if (info.samplerate < 1) {
         FailToOpen(fileName, NoSuchRate(info.samplerate));
+    }
+    if (info.samplerate < kLowestRate) {
+        FailToOpen(fileName, "the sound's sample rate, " + std::to_string(info.samplerate) +
+                                 " Hz, is below the " + std::to_string(kLowestRate) +
+                                 " Hz the player plays");
     }
     if (info.samplerate > kHighestRate) {
         FailToOpen(fileName, "the sound's sample rate, " + std::to_string(info.samplerate) +

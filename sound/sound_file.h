@@ -12,8 +12,10 @@
 namespace horavel {
 
 // The rates and channel counts the player plays; the sound output is opened
-// at a rate and layout the device takes, converted from these.
-inline constexpr int kLowestRate = 1;
+// at a rate and layout the device takes, converted from these. Below 1 kHz
+// is no real sound, only a header that would have the converter make minutes
+// of output from each second of the file.
+inline constexpr int kLowestRate = 1000;
 inline constexpr int kHighestRate = 384000;
 inline constexpr int kMostChannels = 8;
 

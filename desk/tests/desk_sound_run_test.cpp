@@ -50,11 +50,11 @@ private slots:
         {
             TForm1 form;
             QVERIFY(form.MediaPlayer1->IsOpen());
-            QVERIFY2(!soundtest::AudioRunning(), "the reminder is opened, not played");
+            QVERIFY2(!soundtest::OutputOpen(), "the reminder is opened, not played");
             connect(form.Timer1, &ui::Timer::timeout, [&] {
                 order += 'T';
                 const int count = form.Core.RemainingSeconds;
-                playingAfterTick[count] = soundtest::AudioRunning();
+                playingAfterTick[count] = soundtest::OutputOpen();
                 recorder.Next();
                 takeOfCue[count] = recorder.Current();
             });
@@ -64,9 +64,9 @@ private slots:
                 // The reminder at 7 and the chimes open an output; the end
                 // of the run closes it.
                 const bool plays = count == 7 || (count >= 1 && count <= 5);
-                playingAfterCue[count] = count == 0 ? !soundtest::AudioBecomes(false)
-                                         : plays    ? soundtest::AudioBecomes(true)
-                                                    : soundtest::AudioRunning();
+                playingAfterCue[count] = count == 0 ? !soundtest::OutputBecomes(false)
+                                         : plays    ? soundtest::OutputBecomes(true)
+                                                    : soundtest::OutputOpen();
             });
             form.UpDown2->setPosition(0);
             form.UpDown1->setPosition(8);

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -35,8 +37,8 @@ std::string MediaErrorOf(const std::function<void()>& step) {
     return "(no EMediaError)";
 }
 
-std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file, PostToUiThread post = {}) {
-    auto player = CreateSdlMediaPlayer(std::move(post));
+std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file) {
+    auto player = CreateSdlMediaPlayer();
     player->FileName = file;
     player->Open();
     return player;
@@ -47,7 +49,7 @@ void ExpectNothingOpen(MediaPlayer& player) {
     EXPECT_EQ(MediaErrorOf([&] { player.Play(); }), kNoDeviceOpen);
     EXPECT_EQ(MediaErrorOf([&] { player.Stop(); }), kNoDeviceOpen);
     // A sound that was playing is closed by the player's own thread, a moment later.
-    EXPECT_TRUE(AudioBecomes(false)) << "the output stays open with no file open";
+    EXPECT_TRUE(OutputBecomes(false)) << "the output stays open with no file open";
 }
 
 TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
@@ -59,22 +61,23 @@ TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
     player->FileName = ToneWav();
     player->Open();
     EXPECT_TRUE(player->IsOpen());
-    EXPECT_FALSE(AudioRunning()) << "an open file holds no audio output";
+    EXPECT_FALSE(OutputOpen()) << "an open file holds no audio output";
     EXPECT_NO_THROW(player->Play());
-    EXPECT_TRUE(AudioBecomes(true));
+    EXPECT_TRUE(OutputBecomes(true));
     EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
     EXPECT_NO_THROW(player->Play());
     EXPECT_NO_THROW(player->Stop());
-    EXPECT_TRUE(AudioBecomes(false)) << "Stop closes the output";
+    EXPECT_TRUE(OutputBecomes(false)) << "Stop closes the output";
     EXPECT_NO_THROW(player->Stop());
     EXPECT_TRUE(player->IsOpen()) << "Stop keeps the file open";
     player->Play();
-    EXPECT_TRUE(AudioBecomes(true));
+    EXPECT_TRUE(OutputBecomes(true));
     player->Close();
     EXPECT_FALSE(player->IsOpen());
-    EXPECT_TRUE(AudioBecomes(false)) << "Close closes the output";
+    EXPECT_TRUE(OutputBecomes(false)) << "Close closes the output";
     ExpectNothingOpen(*player);
     EXPECT_NO_THROW(player->Close());
+    EXPECT_TRUE(AudioBecomes(false)) << "SDL's audio stays up long after the last sound";
     EXPECT_EQ(SDL_WasInit(0), 0u) << "nothing of SDL is left running";
 }
 
@@ -106,7 +109,11 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
     const std::vector<std::uint8_t> xing40 =
         text("\xff\xfb\x90\x64"s + std::string(32, '\0') + "Xing");
     RunIn(dir.Path(), "sox -n -r 8000 -c 9 -b 16 nine_channels.wav synth 0.2 sine 440"
-                      " && truncate -s 33M huge.wav && mkfifo fifo.wav");
+                      " && sox -n -r 8000 -c 8 -b 16 eight_channels.wav synth 0.2 sine 440"
+                      " && sox -n -r 1000 -c 1 -b 16 three_frames.wav synth 0.003 sine 100"
+                      " && mkfifo fifo.wav");
+    const std::vector<std::uint8_t> eight = ReadBytes(dir.Path() / "eight_channels.wav");
+    const std::vector<std::uint8_t> three = ReadBytes(dir.Path() / "three_frames.wav");
 
     struct Case {
         const char* name;
@@ -118,7 +125,6 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
         {"a directory.mp3", {}, "it is a directory"},
         {"empty.mp3", {}, "the file is empty"},
         {"fifo.wav", {}, "not a regular file"},
-        {"huge.wav", {}, "too large for a sound"},
         {"text.mp3", text("This is not a sound at all.\n"), "not recognised"},
         {"text.wav", text("Just text, named like a WAV file.\n"), "not recognised"},
         {"cut_in_tag.mp3", head(tagged, 30), "not recognised"},
@@ -132,6 +138,11 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
         {"rate_0.wav", WithHeader(wav, 0, 2), "sample rate as 0 Hz, which no sound has"},
         {"rate_4G.wav", WithHeader(wav, 4000000000u, 2), "as 4000000000 Hz, which no sound"},
         {"rate_500k.wav", WithHeader(wav, 500000, 2), "500000 Hz, is above the 384000 Hz"},
+        // A converter would make minutes of sound out of each second of these.
+        {"rate_1.wav", WithHeader(wav, 1, 2), "rate, 1 Hz, is below the 1000 Hz the player"},
+        {"rate_999.wav", WithHeader(wav, 999, 2), "rate, 999 Hz, is below the 1000 Hz"},
+        {"rate_1_8ch.wav", WithHeader(eight, 1, 8), "rate, 1 Hz, is below the 1000 Hz"},
+        {"rate_1_3_frames.wav", WithHeader(three, 1, 1), "rate, 1 Hz, is below the 1000 Hz"},
         {"no_channels.wav", WithHeader(wav, 44100, 0), "its sound has no channels"},
     };
     for (const Case& c : cases) {
@@ -159,8 +170,8 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
     }
 }
 
-// Sounds are read while they play, so length is no reason to refuse one:
-// the 32 MiB file limit is what bounds a file.
+// Sounds are read while they play, so neither length nor size is a reason to
+// refuse one.
 TEST(MediaPlayer, CutOffFilesAndLongSoundsOpenAndPlay) {
     const ScratchDir dir;
     const std::vector<std::uint8_t> mp3 = ReadBytes(SoundFiles() / "vbr_v2_stereo_44k.mp3");
@@ -186,31 +197,32 @@ TEST(MediaPlayer, CutOffFilesAndLongSoundsOpenAndPlay) {
                       "synth 16:00 sine 440 vol 0.5"
                       " && sox -n -r 8000 -c 1 -b 16 long.wav synth 30:00 sine 440 vol 0.5"
                       " && lame --quiet -m m -b 8 --resample 8 long.wav thirty_minutes.mp3"
-                      " && rm long.wav");
+                      " && rm long.wav"
+                      " && sox -n -r 44100 -c 2 -b 16 ten_minutes_cd.wav synth 10:00 sine 440");
 
     for (const char* name : {"cut_half.mp3", "cut_last_byte.mp3", "cut.wav", "lying_xing.mp3",
-                             "sixteen_minutes.wav", "thirty_minutes.mp3"}) {
+                             "sixteen_minutes.wav", "thirty_minutes.mp3", "ten_minutes_cd.wav"}) {
         SCOPED_TRACE(name);
         auto player = CreateSdlMediaPlayer();
         player->FileName = dir / name;
         EXPECT_EQ(MediaErrorOf([&] { player->Open(); }), "(no EMediaError)");
         EXPECT_TRUE(player->IsOpen());
         EXPECT_NO_THROW(player->Play());
-        EXPECT_TRUE(AudioBecomes(true));
+        EXPECT_TRUE(OutputBecomes(true));
         player->Stop();
-        EXPECT_TRUE(AudioBecomes(false));
+        EXPECT_TRUE(OutputBecomes(false));
     }
 }
 
 // Each rate and layout from the lowest to the highest plays and stops: the
-// output runs at a rate the device takes, never at a few hertz, so it closes
-// as promptly at 1 Hz as at 44.1 kHz.
+// output runs at a rate the device takes, so it closes as promptly at 1 kHz
+// as at 44.1 kHz.
 TEST(MediaPlayer, EveryRateAndChannelCountPlaysAndStops) {
     const ScratchDir dir;
     RunIn(dir.Path(), "sox -n -r 8000 -c 1 -b 16 mono.wav synth 2 sine 440 vol 0.5");
     const std::vector<std::uint8_t> mono = ReadBytes(dir.Path() / "mono.wav");
     std::vector<std::string> names;
-    for (std::uint32_t rate : {1u, 7u, 100u, 4000u}) {
+    for (std::uint32_t rate : {1000u, 4000u}) {
         names.push_back("rate_" + std::to_string(rate) + ".wav");
         WriteBytes(dir.Path() / names.back(), WithHeader(mono, rate, 1));
     }
@@ -228,14 +240,14 @@ TEST(MediaPlayer, EveryRateAndChannelCountPlaysAndStops) {
         player->FileName = dir / name;
         ASSERT_EQ(MediaErrorOf([&] { player->Open(); }), "(no EMediaError)");
         player->Play();
-        EXPECT_TRUE(AudioBecomes(true));
+        EXPECT_TRUE(OutputBecomes(true));
         Sleep(50ms);
         player->Stop();
-        EXPECT_TRUE(AudioBecomes(false));
+        EXPECT_TRUE(OutputBecomes(false));
         player->Play();
-        EXPECT_TRUE(AudioBecomes(true));
+        EXPECT_TRUE(OutputBecomes(true));
         player->Close();
-        EXPECT_TRUE(AudioBecomes(false));
+        EXPECT_TRUE(OutputBecomes(false));
     }
 }
 
@@ -276,21 +288,52 @@ TEST(MediaPlayer, RelativeNamesAreFoundFromTheCurrentDirectory) {
 TEST(MediaPlayer, TheOutputClosesByItselfOnceTheSoundHasEnded) {
     auto player = OpenPlayer(ShortWav()); // 0.3 s
     player->Play();
-    EXPECT_TRUE(AudioBecomes(true));
-    EXPECT_TRUE(AudioBecomes(false)) << "the output outlived the sound";
-    EXPECT_EQ(SDL_WasInit(0), 0u);
+    EXPECT_TRUE(OutputBecomes(true));
+    EXPECT_TRUE(OutputBecomes(false)) << "the output outlived the sound";
     EXPECT_TRUE(player->IsOpen());
 
     // Played again from the top: it ends again and is closed again.
     player->Play();
-    EXPECT_TRUE(AudioBecomes(true));
-    EXPECT_TRUE(AudioBecomes(false));
+    EXPECT_TRUE(OutputBecomes(true));
+    EXPECT_TRUE(OutputBecomes(false));
 
     // A player that goes while its sound plays takes the output with it.
     player->Play();
-    EXPECT_TRUE(AudioBecomes(true));
+    EXPECT_TRUE(OutputBecomes(true));
     player.reset();
-    EXPECT_FALSE(AudioRunning());
+    EXPECT_FALSE(OutputOpen());
+    EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL's audio outlived the player";
+}
+
+// Chimes a second apart, as the cue timer plays them: SDL's audio stays up
+// from one to the next, so that each output opens as promptly as the first
+// without connecting to the sound server anew, and goes soon after the last.
+TEST(MediaPlayer, SdlAudioStaysUpBetweenChimesAndGoesSoonAfterTheLast) {
+    using Clock = std::chrono::steady_clock;
+    auto player = CreateSdlMediaPlayer();
+    bool stayedUp = true;
+    Clock::time_point lastPlay;
+    for (int chime = 5; chime >= 1; --chime) {
+        SCOPED_TRACE(chime);
+        player->Close();
+        player->FileName = ShortWav(); // 0.3 s
+        player->Open();
+        player->Play();
+        lastPlay = Clock::now();
+        EXPECT_TRUE(OutputBecomes(true)) << "each chime opens an output of its own";
+        bool closed = false;
+        while (Clock::now() < lastPlay + 1s) {
+            stayedUp = stayedUp && AudioRunning();
+            closed = closed || !OutputOpen();
+            Sleep(5ms);
+        }
+        EXPECT_TRUE(closed) << "the chime's output stays open after its end";
+    }
+    EXPECT_TRUE(stayedUp) << "SDL's audio went down between two chimes";
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        lastPlay + 3s - Clock::now());
+    EXPECT_TRUE(AudioBecomes(false, left)) << "SDL's audio is up 3 s after the last chime";
+    EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 
 // Everything a player does to the output comes after the step that asked for
@@ -307,15 +350,57 @@ TEST(MediaPlayer, StepsInABurstEndAsTheLastOneWants) {
         player->Stop();
         player->Play();
     }
-    EXPECT_TRUE(AudioBecomes(true));
+    EXPECT_TRUE(OutputBecomes(true));
     player->Stop();
-    EXPECT_TRUE(AudioBecomes(false));
+    EXPECT_TRUE(OutputBecomes(false));
     player->Play();
     player->Close();
-    EXPECT_TRUE(AudioBecomes(false));
+    EXPECT_TRUE(OutputBecomes(false));
     Sleep(200ms);
-    EXPECT_FALSE(AudioRunning()) << "a Play undone by Close left an output open";
+    EXPECT_FALSE(OutputOpen()) << "a Play undone by Close left an output open";
 }
+
+// Standard error, written to a file while this lives, so that a line the
+// player's thread writes can be waited for.
+class StandardError {
+public:
+    StandardError() : file_(std::tmpfile()) {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        dup2(fileno(file_), STDERR_FILENO);
+    }
+    ~StandardError() {
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        std::fclose(file_);
+    }
+    StandardError(const StandardError&) = delete;
+    StandardError& operator=(const StandardError&) = delete;
+
+    std::string Text() const {
+        std::fflush(stderr);
+        std::string text;
+        char buffer[4096];
+        ssize_t got = 0;
+        for (off_t at = 0; (got = pread(fileno(file_), buffer, sizeof buffer, at)) > 0; at += got) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+    // Waits up to 10 s for a line to be written.
+    void WaitForALine() const {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (Text().find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            Sleep(10ms);
+        }
+    }
+
+private:
+    std::FILE* file_;
+    int saved_ = -1;
+};
 
 // Run with SDL_AUDIODRIVER naming a driver that does not exist.
 TEST(NoAudioDevice, FilesStillOpenAndPlaysAreNotHeardWithOneLineOnStandardError) {
@@ -324,61 +409,100 @@ TEST(NoAudioDevice, FilesStillOpenAndPlaysAreNotHeardWithOneLineOnStandardError)
         GTEST_SKIP() << "needs SDL_AUDIODRIVER=horavel_no_such_driver (run it through ctest)";
     }
     SoundFiles();
-    auto said = [](const std::function<void()>& steps) {
-        testing::internal::CaptureStderr();
-        steps();
-        return testing::internal::GetCapturedStderr();
-    };
 
-    // The player says it on the user-interface thread.
-    TaskQueue ui;
-    auto sayWhatWasPosted = [&ui] {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (ui.Run() == 0 && std::chrono::steady_clock::now() < deadline) {
-            Sleep(10ms);
-        }
-    };
-    const std::string first = said([&] {
-        auto player = OpenPlayer(ToneWav(), ui.Poster());
+    std::string first;
+    {
+        const StandardError said;
+        auto player = OpenPlayer(ToneWav());
         player->Play();
-        sayWhatWasPosted();
-        EXPECT_FALSE(AudioRunning());
+        said.WaitForALine();
+        EXPECT_FALSE(OutputOpen());
         player->Stop();
         player->Play();
         player->Play();
-        auto other = OpenPlayer(ToneMp3(), ui.Poster());
+        auto other = OpenPlayer(ToneMp3());
         other->Play();
         // A missing device is not a file error, a missing file still is.
         other->FileName = SoundFiles() / "missing.mp3";
         EXPECT_NE(MediaErrorOf([&] { other->Open(); }).find("No such file"), std::string::npos);
-        sayWhatWasPosted();
         player.reset();
         other.reset();
-        ui.Run();
-    });
+        first = said.Text();
+    }
     EXPECT_EQ(std::count(first.begin(), first.end(), '\n'), 1) << first;
     EXPECT_NE(first.find("horavel: cannot open the audio output"), std::string::npos) << first;
     EXPECT_NE(first.find("horavel_no_such_driver"), std::string::npos) << "SDL's reason: " << first;
 
     // An output that opens in between (the sound server is back) earns the
     // next failure a line of its own.
-    const std::string later = said([&] {
-        auto player = OpenPlayer(ShortWav(), ui.Poster());
+    std::string later;
+    {
+        const StandardError said;
+        auto player = OpenPlayer(ShortWav());
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         player->Play();
-        EXPECT_TRUE(AudioBecomes(true));
+        EXPECT_TRUE(OutputBecomes(true));
         player->Stop();
+        EXPECT_TRUE(OutputBecomes(false));
+        // The next output is looked for afresh once SDL's audio has gone.
         EXPECT_TRUE(AudioBecomes(false));
         setenv("SDL_AUDIODRIVER", "horavel_no_such_driver", 1);
         player->Play();
-        sayWhatWasPosted();
+        said.WaitForALine();
         player->Stop();
         player->Play();
         player.reset();
-        ui.Run();
-        EXPECT_FALSE(AudioRunning());
-    });
+        EXPECT_FALSE(OutputOpen());
+        later = said.Text();
+    }
     EXPECT_EQ(std::count(later.begin(), later.end(), '\n'), 1) << later;
+}
+
+// Run in a process of its own (ctest's sound_bounds), so that the peak memory
+// read here is this test's. The lowest rate the player takes, with the most
+// channels, and a file of three frames at it cost about what a usual sound
+// costs, and Stop is obeyed at once: nothing converts minutes of sound at a
+// time.
+TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    const ScratchDir dir;
+    RunIn(dir.Path(), "sox -n -r 1000 -c 8 -b 16 lowest_8ch.wav synth 17 sine 100 vol 0.5"
+                      " && sox -n -r 1000 -c 1 -b 16 three_frames.wav synth 0.003 sine 100");
+    auto peakKb = [] {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("VmHWM:", 0) == 0) {
+                return std::stol(line.substr(6));
+            }
+        }
+        ADD_FAILURE() << "no VmHWM in /proc/self/status";
+        return 0L;
+    };
+    // How long the output stayed open after Stop.
+    auto playAndStop = [](const std::string& file) {
+        auto player = OpenPlayer(file);
+        player->Play();
+        EXPECT_TRUE(OutputBecomes(true));
+        Sleep(300ms);
+        const auto stop = Clock::now();
+        player->Stop();
+        EXPECT_TRUE(OutputBecomes(false));
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop);
+    };
+
+    const auto usualHeldFor = playAndStop(ToneWav()); // 44.1 kHz stereo
+    const long usual = peakKb();
+    std::printf("usual sound: output closed %lld ms after Stop\n",
+                static_cast<long long>(usualHeldFor.count()));
+    for (const char* name : {"lowest_8ch.wav", "three_frames.wav"}) {
+        SCOPED_TRACE(name);
+        const auto heldFor = playAndStop(dir / name);
+        const long peak = peakKb();
+        std::printf("%s: peak %.1f MB (usual sound %.1f MB), output closed %lld ms after Stop\n",
+                    name, peak / 1024.0, usual / 1024.0, static_cast<long long>(heldFor.count()));
+        EXPECT_LT(peak - usual, 4 * 1024) << "kB over a usual sound's peak";
+        EXPECT_LT(heldFor, 1s) << "Stop waited for the converter";
+    }
 }
 
 } // namespace

@@ -35,7 +35,7 @@ protected:
     }
 
     std::unique_ptr<MediaPlayer> Open(const std::string& file) {
-        auto player = CreateSdlMediaPlayer(ui_.Poster());
+        auto player = CreateSdlMediaPlayer();
         player->FileName = file;
         player->Open();
         return player;
@@ -44,12 +44,12 @@ protected:
     // Waits until the player has opened its output and closed it again at
     // the end of the sound.
     void WaitUntilClosed() {
-        EXPECT_TRUE(AudioBecomes(true)) << "no output was opened";
-        EXPECT_TRUE(AudioBecomes(false)) << "the output was not closed at the end of the sound";
+        EXPECT_TRUE(OutputBecomes(true)) << "no output was opened";
+        EXPECT_TRUE(OutputBecomes(false)) << "the output was not closed at the end of the sound";
     }
 
     Recording Take(int take, int rate = kRate, int channels = kChannels) const {
-        EXPECT_FALSE(AudioRunning()) << "the output is still open";
+        EXPECT_FALSE(OutputOpen()) << "the output is still open";
         return recorder_.Take(take, rate, channels);
     }
 
@@ -57,7 +57,6 @@ protected:
         return double(recording.samples.size()) / recording.rate;
     }
 
-    TaskQueue ui_;
     DiskRecorder recorder_;
 };
 
@@ -79,7 +78,7 @@ TEST_F(SoundOutput, EveryFormatPlaysInFullAtItsPitchAndLoudness) {
     }
 }
 
-// Rates from a few hertz to 384 kHz and every layout up to eight channels are
+// Rates from 1 kHz to 384 kHz and every layout up to eight channels are
 // heard: the output runs at a rate the device takes (the sound's own between
 // 8 and 192 kHz, else 48 kHz) with SDL converting, at the sound's pitch.
 TEST_F(SoundOutput, OddRatesAndLayoutsAreHeardAtTheirPitch) {
@@ -89,7 +88,7 @@ TEST_F(SoundOutput, OddRatesAndLayoutsAreHeardAtTheirPitch) {
         double hertz;
         int heardAt;
     };
-    const Odd odds[] = {{100, 1, 20, 48000},     {4000, 1, 440, 48000},  {96000, 2, 440, 96000},
+    const Odd odds[] = {{1000, 1, 200, 48000},   {4000, 1, 440, 48000},  {96000, 2, 440, 96000},
                         {384000, 2, 440, 48000}, {44100, 3, 440, 44100}, {44100, 5, 440, 44100},
                         {22050, 7, 440, 22050},  {48000, 8, 440, 48000}};
     for (const Odd& odd : odds) {
@@ -146,7 +145,7 @@ TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     player->Play();
     Sleep(300ms);
     player->Stop();
-    EXPECT_TRUE(AudioBecomes(false)) << "Stop closes the output";
+    EXPECT_TRUE(OutputBecomes(false)) << "Stop closes the output";
     EXPECT_TRUE(player->IsOpen());
 
     const Recording recording = Take(1);
@@ -163,7 +162,7 @@ TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
     player->Play();
     Sleep(300ms);
     player->Stop();
-    EXPECT_TRUE(AudioBecomes(false));
+    EXPECT_TRUE(OutputBecomes(false));
     Sleep(300ms);
     recorder_.Next();
     player->Play();
@@ -215,7 +214,7 @@ TEST_F(SoundOutput, OpenAfterStopPlaysTheNewFileFromItsStart) {
     player->Play();
     Sleep(300ms);
     player->Stop();
-    EXPECT_TRUE(AudioBecomes(false));
+    EXPECT_TRUE(OutputBecomes(false));
     player->FileName = HighWav(); // 0.6 s at 880 Hz
     player->Open();
     recorder_.Next();
@@ -240,13 +239,13 @@ TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
     player->Play();
     Sleep(250ms);
     player->Close();
-    EXPECT_TRUE(AudioBecomes(false));
+    EXPECT_TRUE(OutputBecomes(false));
     player->Open();
     recorder_.Next();
     player->Play();
     Sleep(250ms);
     player.reset();
-    EXPECT_FALSE(AudioRunning());
+    EXPECT_FALSE(OutputOpen());
 
     for (int take : {1, 2}) {
         const Recording recording = Take(take);

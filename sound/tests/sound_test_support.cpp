@@ -1,5 +1,7 @@
 #include "sound_test_support.h"
 
+#include "audio_output.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -200,36 +202,24 @@ double Recording::Frequency(double from, double to) const {
     return crossings / (to - from);
 }
 
-PostToUiThread TaskQueue::Poster() {
-    return [this](std::function<void()> task) {
-        std::lock_guard lock(mutex_);
-        tasks_.push_back(std::move(task));
-    };
+bool OutputOpen() {
+    return test::SdlOutputOpen();
 }
 
-int TaskQueue::Run() {
-    std::deque<std::function<void()>> now;
-    {
-        std::lock_guard lock(mutex_);
-        now.swap(tasks_);
+bool OutputBecomes(bool open) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (OutputOpen() != open && std::chrono::steady_clock::now() < deadline) {
+        Sleep(std::chrono::milliseconds(5));
     }
-    for (auto& task : now) {
-        task();
-    }
-    return static_cast<int>(now.size());
-}
-
-bool TaskQueue::Empty() const {
-    std::lock_guard lock(mutex_);
-    return tasks_.empty();
+    return OutputOpen() == open;
 }
 
 bool AudioRunning() {
     return SDL_WasInit(SDL_INIT_AUDIO) != 0;
 }
 
-bool AudioBecomes(bool running) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+bool AudioBecomes(bool running, std::chrono::milliseconds within) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
     while (AudioRunning() != running && std::chrono::steady_clock::now() < deadline) {
         Sleep(std::chrono::milliseconds(5));
     }

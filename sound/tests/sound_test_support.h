@@ -1,16 +1,13 @@
 // Shared by the sound tests: a scratch directory of sound files made with sox
-// and lame, a stand-in for the user-interface thread's queue, and a reader for
-// the raw audio SDL's "disk" output records.
+// and lame, whether an output is open, and a reader for the raw audio SDL's
+// "disk" output records.
 #pragma once
 
 #include "media_player.h"
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
-#include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -61,26 +58,17 @@ std::string ShortWav(); // 0.3 s, 440 Hz
 std::string HighWav();  // 0.6 s, 880 Hz
 std::string ToneMp3();  // 0.4 s, 440 Hz, lame -V2, with ID3v2 and ID3v1 tags
 
-// Stands in for the user-interface thread's event loop: what the player posts
-// waits here until Run() runs it on the calling thread.
-class TaskQueue {
-public:
-    PostToUiThread Poster();
-    // Runs the tasks waiting now; returns how many there were.
-    int Run();
-    bool Empty() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::deque<std::function<void()>> tasks_;
-};
-
-// Whether SDL's audio is running (it is only while an output is open).
+// Whether the player has an audio output open (see audio_output.h).
+bool OutputOpen();
+// Waits up to 10 s for OutputOpen() to be `open`; says whether it came. The
+// player opens and closes its outputs on a thread of its own, a moment after
+// Play, Stop and Close have returned.
+bool OutputBecomes(bool open);
+// Whether SDL's audio is up at all. It stays up for a moment after the last
+// output has closed.
 bool AudioRunning();
-// Waits up to 10 s for AudioRunning() to be `running`; says whether it came.
-// The player opens and closes its outputs on a thread of its own, a moment
-// after Play, Stop and Close have returned.
-bool AudioBecomes(bool running);
+// Waits up to `within` for AudioRunning() to be `running`.
+bool AudioBecomes(bool running, std::chrono::milliseconds within = std::chrono::seconds(10));
 
 // Mono view of what the disk output recorded: each frame's first channel as a
 // fraction of full scale.

@@ -605,27 +605,48 @@ def case_signals():
 
 
 def case_odd_rates():
-    """A 1 Hz and a 100 Hz WAV as the reminder: Ctrl+S while it sounds closes
-    its output, the window still answers, and SIGTERM still ends the
-    program."""
+    """Rates at the player's bounds. A WAV whose header gives 1 Hz, as the
+    reminder, is refused with the error box at start-up and the program
+    carries on. An 8-channel reminder at 1 kHz, the lowest rate the player
+    takes, is heard at a cost within a few MB of the usual files; Ctrl+S
+    while it sounds closes its output, the window still answers, and SIGTERM
+    still ends the program."""
     with SoundSession("desk-sound-odd-rates") as s:
-        # 1,600 frames: at 1 Hz, 27 minutes of sound.
-        s.make_sounds(f"sox -n -r 8000 -c 1 -b 16 eight_k.wav synth 0.2 sine 440 vol 0.5 && "
-                      f"sox -n -r 100 -c 1 -b 16 hundred.wav synth 60 sine 20 vol 0.5")
-        wav_with_rate(os.path.join(s.folder, "eight_k.wav"), os.path.join(s.folder, "one.wav"), 1)
-        for rate, file in ((1, "one.wav"), (100, "hundred.wav")):
-            where = f"a {rate} Hz reminder"
-            shutil.copyfile(os.path.join(s.folder, file), os.path.join(s.folder, "WAV/Sound.mp3"))
-            desk = s.start_desk()
-            set_run(s.session, desk, 9, 8)
-            start_run(s.session, desk)
-            wait_streams(s.server, desk, True, f"{where} to sound")
-            time.sleep(0.5)
-            s.session.key("ctrl+s")
-            wait_streams(s.server, desk, False, f"Ctrl+S to close the output of {where}")
-            check_menu_opens(s.session, desk, f"after Ctrl+S on {where}")
-            check_silent_program(s.server, desk, f"after Ctrl+S on {where}")
-            check_signal_ends(desk, signal.SIGTERM, f"after Ctrl+S on {where}")
+        desk = s.start_desk()
+        set_run(s.session, desk, 7, 6)
+        sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "usual")
+        check_run_heard(sounds, start, 7, 6, "the run with the usual files")
+        usual = peak_memory_kb(desk.proc.pid)
+        desk.quit()
+
+        s.make_sounds("sox -n -r 1000 -c 8 -b 16 WAV/lowest.wav synth 60 sine 100 vol 0.5 && "
+                      "mv WAV/lowest.wav WAV/Sound.mp3")
+        where = "a 1 kHz 8-channel reminder"
+        desk = s.start_desk()
+        set_run(s.session, desk, 9, 8)
+        start_run(s.session, desk)
+        wait_streams(s.server, desk, True, f"{where} to sound")
+        time.sleep(0.5)
+        s.session.key("ctrl+s")
+        wait_streams(s.server, desk, False, f"Ctrl+S to close the output of {where}")
+        check_menu_opens(s.session, desk, f"after Ctrl+S on {where}")
+        lowest = peak_memory_kb(desk.proc.pid)
+        log(f"peak memory: {usual / 1024:.1f} MB with the usual files, {lowest / 1024:.1f} MB "
+            f"with {where}")
+        check(lowest - usual < 4 * 1024, f"{where} takes the program's peak memory from "
+              f"{usual / 1024:.1f} MB to {lowest / 1024:.1f} MB")
+        check_signal_ends(desk, signal.SIGTERM, f"after Ctrl+S on {where}")
+
+        s.make_sounds("sox -n -r 8000 -c 8 -b 16 eight.wav synth 0.2 sine 440 vol 0.5")
+        wav_with_rate(os.path.join(s.folder, "eight.wav"), os.path.join(s.folder, "WAV/Sound.mp3"),
+                      1)
+        desk = Desk(s.session, cwd=s.folder, wait=False)
+        desk.wait_box("the error box for a 1 Hz reminder")
+        s.session.key("Return")
+        desk.wait_window()
+        wait_digits_drawn(s.session, desk)
+        check_menu_opens(s.session, desk, "after the box for a 1 Hz reminder")
+        check_signal_ends(desk, signal.SIGTERM, "after the box for a 1 Hz reminder")
 
 
 def case_hung_server():
@@ -702,10 +723,11 @@ def case_channels():
 
 
 def case_long_file():
-    """Fifteen-minute MP3s as the reminder and the chime (their sound at the
-    start, then silence): the program's peak memory stays within a few MB of
-    a run with the usual files, and the run sounds the same, the chimes a
-    second apart."""
+    """Long files as the reminder and the chime, their sound at the start,
+    then silence: a 10-minute 44.1 kHz stereo WAV (over 100 MB) and a
+    15-minute MP3. The run sounds the same, the chimes a second apart, and
+    the program's peak memory stays within a few MB of a run with the usual
+    files."""
     with SoundSession("desk-sound-long-file") as s:
         desk = s.start_desk()
         set_run(s.session, desk, 7, 6)
@@ -715,21 +737,20 @@ def case_long_file():
         desk.quit()
 
         s.make_sounds(
-            f"sox -n -r 22050 -c 1 -b 16 long.wav synth {REMINDER_SECONDS} sine {REMINDER_HZ} "
-            f"vol 0.5 pad 0 15:00 && lame --quiet -b 32 long.wav WAV/Sound.mp3 && "
+            f"sox -n -r {RATE} -c 2 -b 16 WAV/long.wav synth {REMINDER_SECONDS} "
+            f"sine {REMINDER_HZ} vol 0.5 pad 0 10:00 && mv WAV/long.wav WAV/Sound.mp3 && "
             f"sox -n -r 22050 -c 1 -b 16 long.wav synth {CHIME_SECONDS} sine {CHIME_HZ} "
             f"vol 0.5 pad 0 15:00 && lame --quiet -b 32 long.wav WAV/Ding.wav && rm long.wav")
-        for name in ("Sound.mp3", "Ding.wav"):
-            size = os.path.getsize(os.path.join(s.folder, "WAV", name))
-            check(size < 32 << 20, f"{name} is {size} bytes, over the 32 MiB limit")
+        size = os.path.getsize(os.path.join(s.folder, "WAV", "Sound.mp3"))
+        log(f"the 10-minute reminder is {size / 2**20:.0f} MiB")
         desk = s.start_desk()
         set_run(s.session, desk, 7, 6)
         sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "long")
         check_run_heard(sounds, start, 7, 6, "the run with 15-minute files")
         long = peak_memory_kb(desk.proc.pid)
         log(f"peak memory: {usual / 1024:.1f} MB with the usual files, "
-            f"{long / 1024:.1f} MB with 15-minute ones")
-        check(long - usual < 8 * 1024, f"15-minute files take the program's peak memory from "
+            f"{long / 1024:.1f} MB with the long ones")
+        check(long - usual < 8 * 1024, f"long files take the program's peak memory from "
               f"{usual / 1024:.1f} MB to {long / 1024:.1f} MB")
         check_quiet_exit(s.session, desk)
 

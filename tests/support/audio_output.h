@@ -1,0 +1,28 @@
+// Whether this process has an SDL audio output open, told by SDL's own
+// thread for it: SDL names the thread of each playback output "SDLAudioP"
+// and its number, starts it when the output opens and has ended it by the
+// time the output's close returns. SDL's audio itself may stay up for a
+// moment after its last output closes, so SDL_WasInit cannot tell this.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+
+namespace horavel::test {
+
+inline bool SdlOutputOpen() {
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        // A thread that ends while it is read has no name to give.
+        if (std::getline(comm, name) && name.rfind("SDLAudioP", 0) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace horavel::test
