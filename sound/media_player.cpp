@@ -326,9 +326,8 @@ private:
         if (converter_) {
             sdl_->FreeAudioStream(converter_);
         }
-        converter_ =
-            sdl_->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound_->Channels()),
-                                 sound_->Rate(), spec_.format, spec_.channels, spec_.freq);
+        converter_ = sdl_->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound_->Channels()),
+                                          sound_->Rate(), spec_.format, spec_.channels, spec_.freq);
         read_ = false;
         ended_ = false;
         queued_.clear();
@@ -357,8 +356,8 @@ private:
             const int available = sdl_->AudioStreamAvailable(converter_);
             if (available > 0) {
                 // SDL hands out whole frames only.
-                const std::size_t room = std::min<std::size_t>(
-                    static_cast<std::size_t>(available), 8192 / frameBytes * frameBytes);
+                const std::size_t room = std::min<std::size_t>(static_cast<std::size_t>(available),
+                                                               8192 / frameBytes * frameBytes);
                 const std::size_t at = out.size();
                 out.resize(at + room);
                 const int got =
@@ -369,7 +368,8 @@ private:
                     break;
                 }
             } else if (read_) {
-                tail_ = static_cast<std::size_t>(spec_.freq) * kTailMilliseconds / 1000 * frameBytes;
+                tail_ =
+                    static_cast<std::size_t>(spec_.freq) * kTailMilliseconds / 1000 * frameBytes;
                 out.insert(out.end(), tail_, Uint8{0}); // signed samples: 0 is silence
                 ended_ = true;
                 break;

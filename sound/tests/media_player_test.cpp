@@ -330,8 +330,8 @@ TEST(MediaPlayer, SdlAudioStaysUpBetweenChimesAndGoesSoonAfterTheLast) {
         EXPECT_TRUE(closed) << "the chime's output stays open after its end";
     }
     EXPECT_TRUE(stayedUp) << "SDL's audio went down between two chimes";
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        lastPlay + 3s - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(lastPlay + 3s - Clock::now());
     EXPECT_TRUE(AudioBecomes(false, left)) << "SDL's audio is up 3 s after the last chime";
     EXPECT_EQ(SDL_WasInit(0), 0u);
 }
