@@ -7,13 +7,13 @@
 // nothing, so the difference is the sound player's share.
 //
 // Prints one line at the first frame, then idles until it is ended. --play
-// then plays the reminder sound for a moment, stops it, plays it on and
-// closes it while it sounds, and prints how long the user-interface thread
-// spent in Play, Stop and Close and the longest of them, the longest gap of
-// a 1 ms timer while these steps ran (which a busy machine's scheduling
-// widens too), and how long it
-// was from Close until the player had closed its output. With --quit the
-// program ends after that line.
+// then plays the reminder sound for a moment, stops it, plays it on, stops
+// and closes it while it sounds, and prints how long the user-interface
+// thread spent in Play, Stop and Close and the longest of them, the longest
+// gap of a 1 ms timer while these steps ran (which a busy machine's
+// scheduling widens too), and how long it was from the last Stop until the
+// player had closed its output. With --quit the program ends after that
+// line.
 //
 //   desk_phases [--silent-player] [--play [--quit]]
 #include "Unit1.h"
@@ -107,7 +107,8 @@ private:
 };
 
 // Plays the reminder for 300 ms and stops it; plays it on from there for
-// 200 ms and closes it while it sounds; waits for the output to close.
+// 200 ms, stops it again and closes it; waits for the output to close, which
+// Stop does at once (after Close alone it plays silence for a moment).
 void PlayForAMoment(TimedPlayer& player, bool quit) {
     auto* stalls = new StallWatch;
     player.Play();
@@ -120,26 +121,30 @@ void PlayForAMoment(TimedPlayer& player, bool quit) {
             // Let the output open before it is closed.
             if (!horavel::test::SdlOutputOpen())
                 std::printf("note: the output was not open 200 ms after Play\n");
-            player.Close();
+            const double stopMs = player.stopMs;
+            player.Stop();
             const double closed = NowMs();
+            const double secondStop = player.stopMs - stopMs;
+            player.Close();
             auto* watch = new QTimer;
-            QObject::connect(
-                watch, &QTimer::timeout, [&player, firstPlay, stop, stalls, quit, closed, watch] {
-                    if (horavel::test::SdlOutputOpen())
-                        return;
-                    watch->deleteLater();
-                    std::printf(
-                        "play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f close_ms=%.1f "
-                        "longest_step_ms=%.1f loop_longest_gap_ms=%.1f "
-                        "close_to_closed_ms=%.1f\n",
-                        firstPlay, stop, player.playMs - firstPlay, player.closeMs,
-                        std::max({firstPlay, stop, player.playMs - firstPlay, player.closeMs}),
-                        stalls->longest, NowMs() - closed);
-                    std::fflush(stdout);
-                    delete stalls;
-                    if (quit)
-                        QCoreApplication::quit();
-                });
+            QObject::connect(watch, &QTimer::timeout,
+                             [&player, firstPlay, stop, secondStop, stalls, quit, closed, watch] {
+                                 if (horavel::test::SdlOutputOpen())
+                                     return;
+                                 watch->deleteLater();
+                                 std::printf(
+                                     "play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f close_ms=%.1f "
+                                     "longest_step_ms=%.1f loop_longest_gap_ms=%.1f "
+                                     "stop_to_closed_ms=%.1f\n",
+                                     firstPlay, stop, player.playMs - firstPlay, player.closeMs,
+                                     std::max({firstPlay, stop, secondStop,
+                                               player.playMs - firstPlay, player.closeMs}),
+                                     stalls->longest, NowMs() - closed);
+                                 std::fflush(stdout);
+                                 delete stalls;
+                                 if (quit)
+                                     QCoreApplication::quit();
+                             });
             watch->start(5);
         });
     });

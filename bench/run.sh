@@ -14,6 +14,9 @@
 #              watcher), the floor counting beside them;
 #   paints     the work one second of counting does in each window
 #              (offscreen, 60 seconds driven by hand);
+#   cues       how evenly the desk's six cues of a run start, heard through a
+#              real sound server (PipeWire, as the sound-server tests set it
+#              up), quiet and with one busy loop (bench/cue_onsets.py);
 #   ticks      the tick's drift and lateness over --ticks ticks, run alone
 #              at the end (the desk's and the screen's timer set-ups side
 #              by side).
@@ -22,8 +25,10 @@
 #
 #   bench/run.sh [--quick] [--runs N] [--cpu-seconds S] [--ticks N]
 #
-# --quick: 5 runs, 20 s CPU windows, 60 ticks (for trying things out).
-# Needs: cmake, g++, Qt 6, xvfb, xdotool, libx11-dev, libxdamage-dev.
+# --quick: 5 runs, 20 s CPU windows, 60 ticks, 2 runs of cues (for trying
+# things out).
+# Needs: cmake, g++, Qt 6, xvfb, xdotool, libx11-dev, libxdamage-dev, and for
+# the cues PipeWire, WirePlumber, pipewire-pulse and pulseaudio-utils.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -33,10 +38,11 @@ build="$root/build-bench"
 runs=11
 cpu_seconds=60
 ticks=600
+cue_runs=5
 args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
-    --quick) runs=5; cpu_seconds=20; ticks=60 ;;
+    --quick) runs=5; cpu_seconds=20; ticks=60; cue_runs=2 ;;
     --runs) runs="$2"; shift ;;
     --cpu-seconds) cpu_seconds="$2"; shift ;;
     --ticks) ticks="$2"; shift ;;
@@ -49,7 +55,7 @@ if [ -z "${HORAVEL_BENCH_INNER:-}" ]; then
   echo "== Building (Release, $build)"
   cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j2 --target horavel_desk horavel_screen bench_launch bench_floor \
-    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases >/dev/null
+    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases cue_times >/dev/null
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     env HORAVEL_BENCH_INNER=1 "$0" "${args[@]}"
 fi
@@ -176,6 +182,11 @@ QT_QPA_PLATFORM=offscreen "$tools/desk_paints" >"$results/paints-desk" 2>>"$resu
 QT_QPA_PLATFORM=offscreen "$tools/screen_paints" >"$results/paints-screen" 2>>"$results/stderr" || true
 cat "$results"/paints-* | sed 's/^/   /'
 
+# ---- how evenly the cues start --------------------------------------------
+echo "== Cue onsets against the tick: $cue_runs runs of 0:00:07 with reminder 6, through PipeWire"
+python3 "$here/cue_onsets.py" "$tools/cue_times" --runs "$cue_runs" 2>>"$results/stderr" |
+  tee "$results/cues" || echo "   the cue bench failed (see below)" >&2
+
 # ---- tick accuracy, alone at the end ---------------------------------------
 echo "== Tick accuracy: $ticks ticks ($(awk -v t="$ticks" 'BEGIN { printf "%.0f", t / 60 }') min), load $(load)"
 "$tools/tick_accuracy" --ticks "$ticks" --second-ms 1000 >"$results/ticks-desk" 2>>"$results/stderr" &
@@ -261,7 +272,7 @@ printf '   with a 15-minute MP3 as the reminder: opening it %s ms (usual %s ms),
   "$(stat desk-phases-long hwm_kb 1024)"
 echo
 echo "Sound player steps on the user-interface thread (SDL's dummy output), ms (median [min-max]):"
-for f in play_ms stop_ms resume_ms close_ms longest_step_ms loop_longest_gap_ms close_to_closed_ms; do
+for f in play_ms stop_ms resume_ms close_ms longest_step_ms loop_longest_gap_ms stop_to_closed_ms; do
   printf '   %-20s %s\n' "$f" "$(stat sound-steps $f)"
 done
 
@@ -298,6 +309,7 @@ for s in screen-idle screen-rest; do
     "$(both "$(verdict "$(wakes $s)" 6)" "$(verdict "$(sched $s)" 0.05)")" "$(wakes $s)" "$(sched $s)"
 done
 longest_step=$(median sound-steps longest_step_ms)
+grep 'target within 20 ms' "$results/cues" 2>/dev/null | sed 's/^ */   cue onsets, /' || true
 printf '   UI thread held < 5 ms by Play, Stop and Close: %s (longest step %s ms; event loop longest gap %s ms)\n' \
   "$(verdict "$longest_step" 4.999)" "$longest_step" "$(median sound-steps loop_longest_gap_ms)"
 printf '   counting CPU <= 0.1%% of a core: desk %s (%s %%), screen %s (%s %%)\n' \

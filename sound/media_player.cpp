@@ -2,25 +2,28 @@
 // the calling thread (see sound_file.h); everything that touches SDL's audio
 // output happens on a player thread of the player's own: opening an output
 // at a rate and layout the device takes, streaming the file into it through
-// SDL's converter, closing it at Stop, at Close and when the sound has ended.
-// The calling thread only writes down what it wants and returns, so nothing
-// a sound server does (hung, dead, or slow to close an output) can hold it.
+// SDL's converter, and closing it again. The calling thread only writes down
+// what it wants and returns, so nothing a sound server does (hung, dead, or
+// slow to open an output) can hold it.
 //
-// Every play opens an output of its own, so a sound server restarted between
-// two plays is found again by the next one. SDL's audio stays up for a
-// moment after an output closes, so that a sound that follows at once (the
-// chimes, a second apart) opens without connecting to the sound server anew
-// and starts as promptly as the one before. After that moment nothing of
+// Every sound is heard the same time after its Play (kLatency): the output
+// places it to the frame on its own clock (see timeline.h). An output stays
+// open, playing silence, for a moment after its sound has ended or was
+// closed, so that a sound that follows at once (the chimes, a second apart)
+// goes out on the same stream rather than on a new one that the sound server
+// starts on its own time. After that moment the output closes and nothing of
 // SDL's runs: no stream on the sound server, no connection, no audio thread,
-// no wake-ups, and the player thread sleeps.
+// no wake-ups, and the player thread sleeps. A sound server restarted in
+// between is found again by the next play.
 //
-// Stop closes the output and keeps what was queued but not yet heard, so the
+// Stop closes the output at once and keeps what had not been played, so the
 // next Play goes on from there; a sound played to its end starts again from
 // the top.
 #include "media_player.h"
 
 #include "sdl_audio.h"
 #include "sound_file.h"
+#include "timeline.h"
 
 #include <algorithm>
 #include <atomic>
@@ -40,20 +43,24 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using Clock = std::chrono::steady_clock;
+
 constexpr const char* kNoDeviceOpen = "No MCI device open";
-// Silence queued after the last sample before the output is closed, so that
-// the sound has left the output's buffers and the sound server's by then.
-constexpr int kTailMilliseconds = 200;
-// How far the queue of the open output runs ahead of what is heard, and how
+// More than an output takes to open and more than its buffers hold, so that
+// the frame heard at that moment has not been handed out yet when the sound
+// is placed.
+constexpr auto kLatency = kPlayLatency;
+// How far the sound made ahead runs ahead of what is handed out, and how
 // often it is topped up: enough for a busy machine that leaves the player
 // thread waiting for a while to keep the output fed without gaps. Stop keeps
-// what is queued and not yet heard, so this costs no precision.
+// what is made and not handed out, so this costs no precision.
 constexpr int kAheadMilliseconds = 300;
 constexpr auto kFeedPeriod = 20ms;
 constexpr std::size_t kReadFrames = 1024;
-// How long SDL's audio stays up once no output is open: longer than the
-// quiet between two chimes, short enough that a desk at rest holds nothing
-// of the sound server's a couple of seconds after its last sound.
+// How long an output stays open, silent, once no sound plays, and SDL's
+// audio up: longer than the quiet between two chimes, short enough that a
+// desk at rest holds nothing of the sound server's a couple of seconds after
+// its last sound.
 constexpr auto kLinger = 1500ms;
 // At the end of the program, how long the player thread is given to close an
 // output. One stuck in a hung sound server is left behind.
@@ -103,8 +110,11 @@ std::mutex& SdlSetUp() {
 struct Wish {
     std::shared_ptr<SoundFile> sound;
     bool playing = false;
-    // Counts the Plays, so that one after the sound's end is not missed.
+    // Counts the Plays and the Stops, so that none is missed between two
+    // looks, and when the last Play was.
     unsigned plays = 0;
+    unsigned stops = 0;
+    Clock::time_point playedAt{};
     bool quit = false;
     unsigned version = 0;
 };
@@ -125,18 +135,17 @@ public:
     Output& operator=(const Output&) = delete;
 
     void Run() {
-        using Clock = std::chrono::steady_clock;
         std::unique_lock lock(shared_.mutex);
-        // When SDL's audio goes, with no output open; max() while one is.
+        // When the output closes and SDL's audio goes, while no sound plays.
         Clock::time_point lingerEnd = Clock::time_point::max();
         while (!shared_.wish.quit) {
             Wish wish = shared_.wish;
             lock.unlock();
-            const bool open = Step(wish);
+            const bool playing = Step(wish);
             wish.sound.reset();
             lock.lock();
             auto changed = [&] { return shared_.wish.version != wish.version; };
-            if (open) {
+            if (playing) {
                 lingerEnd = Clock::time_point::max();
                 shared_.changed.wait_for(lock, kFeedPeriod, changed);
             } else if (sdlRunning_) {
@@ -145,6 +154,7 @@ public:
                 }
                 if (!shared_.changed.wait_until(lock, lingerEnd, changed)) {
                     lock.unlock();
+                    CloseDevice();
                     LetGoOfSdl();
                     lock.lock();
                     lingerEnd = Clock::time_point::max();
@@ -154,7 +164,7 @@ public:
             }
         }
         lock.unlock();
-        Close();
+        CloseDevice();
         LetGoOfSdl();
         Release();
         lock.lock();
@@ -163,43 +173,54 @@ public:
     }
 
 private:
-    // Brings the output in line with `wish`; true while an output is open.
+    // Brings the output in line with `wish`; true while a sound plays.
     bool Step(const Wish& wish) {
+        if (wish.stops != stops_) {
+            stops_ = wish.stops;
+            if (sound_ && begun_) {
+                carried_ = timeline_.Withdraw();
+            }
+            // Silent at once: what the output and the sound server hold goes.
+            CloseDevice();
+        }
         if (wish.sound != sound_) {
-            Close();
+            // Closed, or another sound opened: the old one is not heard from
+            // here on, and the output stays for what may follow.
+            timeline_.Withdraw();
             Release();
             sound_ = wish.sound;
             served_ = wish.plays;
         }
         if (!sound_ || !wish.playing) {
-            Close();
             return false;
         }
-        if (wish.plays != served_) {
+        const bool newPlay = wish.plays != served_;
+        if (newPlay) {
             served_ = wish.plays;
             failed_ = false;
             if (AtEnd()) {
                 Restart();
             }
         }
-        if (failed_ || (ended_ && device_ == 0)) {
+        if (failed_ || AtEnd()) {
             return false;
         }
-        if (device_ == 0) {
-            if (!Open(wish)) {
-                failed_ = true;
-                return false;
-            }
-        } else {
-            Feed();
+        if (device_ == 0 && !OpenDevice()) {
+            failed_ = true;
+            return false;
         }
         // An output that opened while something newer was asked for (another
-        // sound, a Stop) stays paused: the next round serves that instead.
-        if (device_ != 0 && paused_ && StillWanted(wish)) {
-            sdl_->PauseAudioDevice(device_, 0);
-            paused_ = false;
+        // sound, a Stop) waits: the next round serves that instead.
+        if (!StillWanted(wish)) {
+            return true;
         }
-        return device_ != 0;
+        // A Play while the sound plays lets it play on.
+        if (timeline_.Waiting() == 0 && (newPlay || !begun_)) {
+            timeline_.Begin(Prepare(), wish.playedAt + kLatency);
+            begun_ = true;
+        }
+        Feed();
+        return true;
     }
 
     bool StillWanted(const Wish& wish) {
@@ -207,44 +228,33 @@ private:
         return shared_.wish.version == wish.version;
     }
 
-    // The whole sound has been heard: at most the silence after it is left.
-    bool AtEnd() const {
-        if (!ended_) {
-            return false;
-        }
-        return device_ == 0 || sdl_->GetQueuedAudioSize(device_) <= tail_;
-    }
+    // The whole sound has been handed out.
+    bool AtEnd() const { return ended_ && carried_.empty() && timeline_.Waiting() == 0; }
 
-    // The output this sound is played through: its rate where every device
-    // takes it, its own layout unless the sound server has refused that.
-    SDL_AudioSpec Spec() const {
+    // The output for this sound: its rate where every device takes it, its
+    // own layout unless the sound server has refused that.
+    SDL_AudioSpec SpecFor(const SoundFile& sound) const {
         SDL_AudioSpec spec{};
-        spec.freq = OutputRate(sound_->Rate());
+        spec.freq = OutputRate(sound.Rate());
         spec.format = AUDIO_S16SYS;
-        const int channels = sound_->Channels();
+        const int channels = sound.Channels();
         spec.channels = static_cast<Uint8>(refused_.count(channels) ? 2 : channels);
         spec.samples = BufferFrames(spec.freq);
         return spec;
-    }
-
-    // How much of the output's queue runs ahead of what is heard.
-    std::size_t Ahead() const {
-        const std::size_t frameBytes = FrameBytes(spec_);
-        return std::max(static_cast<std::size_t>(spec_.freq) * kAheadMilliseconds / 1000,
-                        2 * std::size_t{spec_.samples}) *
-               frameBytes;
     }
 
     static std::size_t FrameBytes(const SDL_AudioSpec& spec) {
         return SDL_AUDIO_BITSIZE(spec.format) / 8 * std::size_t{spec.channels};
     }
 
-    // Opens an output with the start of the sound (or what Stop kept of it)
-    // already made, so that it is queued and the output unpaused at once:
-    // SDL's audio thread writes silence for as long as an output is paused,
-    // and an output that waited for its first samples would start late by
-    // however long that took.
-    bool Open(const Wish& wish) {
+    // How much of the sound is made ahead of what is handed out.
+    std::size_t Ahead() const {
+        return static_cast<std::size_t>(spec_.freq) * kAheadMilliseconds / 1000 * FrameBytes(spec_);
+    }
+
+    // Opens an output in the sound's format, already playing silence, so
+    // that the sound server has it running by the time the sound is due.
+    bool OpenDevice() {
         std::string problem;
         if (!sdl_) {
             sdl_ = LoadSdlAudio(problem);
@@ -261,81 +271,76 @@ private:
             ReportNoOutput(problem);
             return false;
         }
-        std::vector<Uint8> start = Prepare();
-        device_ = OpenDevice(problem);
-        if (device_ == 0 && spec_.channels > 2) {
+        device_ = TryDevice(SpecFor(*sound_), problem);
+        if (device_ == 0 && sound_->Channels() > 2) {
             // Some sound servers refuse some layouts (PulseAudio's five and
-            // seven channels); stereo they all take. SDL mixes the sound
-            // down from its start again, here and in every later play.
-            refused_.insert(spec_.channels);
-            sound_->Rewind();
-            start = Prepare();
-            device_ = OpenDevice(problem);
+            // seven channels); stereo they all take, and SDL mixes down.
+            refused_.insert(sound_->Channels());
+            device_ = TryDevice(SpecFor(*sound_), problem);
         }
         if (device_ == 0) {
             ReportNoOutput(problem);
             return false;
         }
         outputFailing = false;
-        paused_ = true;
-        queued_ = std::move(start);
-        sdl_->QueueAudio(device_, queued_.data(), static_cast<Uint32>(queued_.size()));
-        if (StillWanted(wish)) {
-            sdl_->PauseAudioDevice(device_, 0);
-            paused_ = false;
-        }
         return true;
     }
 
-    // The first stretch of the output: what Stop kept, then as much more of
-    // the sound as the queue runs ahead, in the output's format.
+    // 0, with SDL's reason in `problem`, when no output can be had. The
+    // output is asked for in exactly the format the sound is made in: SDL
+    // converts to the device's own where that differs.
+    SDL_AudioDeviceID TryDevice(SDL_AudioSpec spec, std::string& problem) {
+        timeline_.Reset(spec.freq, FrameBytes(spec));
+        spec.callback = &PullFromTimeline;
+        spec.userdata = &timeline_;
+        SDL_AudioSpec have{};
+        const std::lock_guard setUp(SdlSetUp());
+        sdl_->MuteSystemReports();
+        const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &spec, &have, 0);
+        sdl_->RestoreSystemReports();
+        if (device == 0) {
+            problem = sdl_->Problem();
+            return 0;
+        }
+        spec_ = spec;
+        sdl_->PauseAudioDevice(device, 0);
+        return device;
+    }
+
+    static void SDLCALL PullFromTimeline(void* timeline, Uint8* out, int size) {
+        static_cast<Timeline*>(timeline)->Pull(out, static_cast<std::size_t>(size), Clock::now());
+    }
+
+    // The start of the sound for the open output: what Stop kept, then as
+    // much more as is made ahead.
     std::vector<Uint8> Prepare() {
-        const SDL_AudioSpec spec = Spec();
-        if (!converter_ || spec.freq != spec_.freq || spec.channels != spec_.channels) {
-            // What Stop kept was made for another output.
+        if (!converter_ || spec_.freq != made_.freq || spec_.channels != made_.channels) {
+            // What Stop kept was made for another output; the sound goes on
+            // from where it was read to.
             carried_.clear();
-            spec_ = spec;
             NewConverter();
         }
         std::vector<Uint8> start = std::move(carried_);
         carried_.clear();
-        tail_ = 0;
         if (start.size() < Ahead()) {
             Produce(Ahead() - start.size(), start);
         }
         return start;
     }
 
-    // 0, with SDL's reason in `problem`, when no output can be had. The
-    // output is opened in exactly the format the sound is made in: SDL
-    // converts to the device's own where that differs.
-    SDL_AudioDeviceID OpenDevice(std::string& problem) {
-        const std::lock_guard setUp(SdlSetUp());
-        sdl_->MuteSystemReports();
-        SDL_AudioSpec wanted = spec_;
-        SDL_AudioSpec have{};
-        const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, &have, 0);
-        sdl_->RestoreSystemReports();
-        if (device == 0) {
-            problem = sdl_->Problem();
-        }
-        return device;
-    }
-
     void NewConverter() {
         if (converter_) {
             sdl_->FreeAudioStream(converter_);
         }
+        made_ = spec_;
         converter_ = sdl_->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound_->Channels()),
-                                          sound_->Rate(), spec_.format, spec_.channels, spec_.freq);
+                                          sound_->Rate(), made_.format, made_.channels, made_.freq);
         read_ = false;
         ended_ = false;
-        queued_.clear();
-        tail_ = 0;
     }
 
     // Appends about `bytes` of the output to `out`, read from the file and
-    // converted, then the silence after the sound once all of it is there.
+    // converted; at the end of the sound, what is left.
     void Produce(std::size_t bytes, std::vector<Uint8>& out) {
         if (ended_) {
             return;
@@ -345,9 +350,9 @@ private:
             ended_ = true;
             return;
         }
-        const std::size_t frameBytes = FrameBytes(spec_);
+        const std::size_t frameBytes = FrameBytes(made_);
         // About 20 ms of the sound at a time, so that each round of the
-        // converter's makes little more output than the queue wants.
+        // converter's makes little more output than is wanted.
         const std::size_t readFrames =
             std::clamp<std::size_t>(static_cast<std::size_t>(sound_->Rate()) / 50, 1, kReadFrames);
         samples_.resize(readFrames * static_cast<std::size_t>(sound_->Channels()));
@@ -368,9 +373,6 @@ private:
                     break;
                 }
             } else if (read_) {
-                tail_ =
-                    static_cast<std::size_t>(spec_.freq) * kTailMilliseconds / 1000 * frameBytes;
-                out.insert(out.end(), tail_, Uint8{0}); // signed samples: 0 is silence
                 ended_ = true;
                 break;
             } else {
@@ -387,37 +389,21 @@ private:
         }
     }
 
-    // Tops the output's queue up from the file, and closes the output once
-    // the sound and the silence after it have been played.
+    // Tops what is made ahead up from the file.
     void Feed() {
-        const std::size_t waiting = sdl_->GetQueuedAudioSize(device_);
-        // What SDL has taken from the queue is being heard.
-        if (queued_.size() > waiting) {
-            queued_.erase(queued_.begin(),
-                          queued_.begin() + static_cast<std::ptrdiff_t>(queued_.size() - waiting));
-        }
-        if (ended_) {
-            if (waiting == 0) {
-                Close();
-            }
+        const std::size_t waiting = timeline_.Waiting();
+        if (ended_ || waiting >= Ahead()) {
             return;
         }
-        if (waiting >= Ahead()) {
-            return;
-        }
-        const std::size_t before = queued_.size();
-        Produce(Ahead() - waiting, queued_);
-        sdl_->QueueAudio(device_, queued_.data() + before,
-                         static_cast<Uint32>(queued_.size() - before));
+        std::vector<Uint8> more;
+        Produce(Ahead() - waiting, more);
+        timeline_.Append(more.data(), more.size());
     }
 
     // Back to the top for a Play after the end.
     void Restart() {
-        if (device_ != 0) {
-            // The silence after the end is still queued.
-            Close();
-        }
         carried_.clear();
+        begun_ = false;
         if (!sound_->Rewind()) {
             return; // stays at its end: not heard again
         }
@@ -428,28 +414,14 @@ private:
         ended_ = false;
     }
 
-    // Closes the output; what of the sound it had queued but not played
-    // waits for the next Play, with the silence after it made anew.
-    void Close() {
+    void CloseDevice() {
         if (device_ == 0) {
             return;
         }
-        // Paused first, SDL's audio thread takes no more from the queue: what
-        // is left in it is exactly what has not been heard.
-        sdl_->PauseAudioDevice(device_, 1);
-        const std::size_t waiting =
-            std::min<std::size_t>(sdl_->GetQueuedAudioSize(device_), queued_.size());
-        if (waiting > tail_) {
-            const auto soundEnd = queued_.end() - static_cast<std::ptrdiff_t>(tail_);
-            carried_.assign(soundEnd - static_cast<std::ptrdiff_t>(waiting - tail_), soundEnd);
-            ended_ = false;
-        }
-        queued_.clear();
-        tail_ = 0;
         const std::lock_guard setUp(SdlSetUp());
         sdl_->CloseAudioDevice(device_);
         device_ = 0;
-        paused_ = false;
+        begun_ = false;
     }
 
     // With no output open: SDL's audio ends, and with it the connection to
@@ -469,35 +441,34 @@ private:
             converter_ = nullptr;
         }
         carried_.clear();
-        queued_.clear();
-        tail_ = 0;
         sound_.reset();
-        read_ = ended_ = failed_ = false;
+        read_ = ended_ = failed_ = begun_ = false;
     }
 
     Shared& shared_;
     const SdlAudio* sdl_ = nullptr;
     std::shared_ptr<SoundFile> sound_;
     unsigned served_ = 0;
+    unsigned stops_ = 0;
     bool sdlRunning_ = false;
     SDL_AudioDeviceID device_ = 0;
-    // The open output has not been unpaused yet.
-    bool paused_ = false;
-    // The output's format, which the converter makes.
+    // The open output's format, and the one the converter makes.
     SDL_AudioSpec spec_{};
+    SDL_AudioSpec made_{};
     // Layouts the sound server has refused: stereo is opened instead.
     std::set<int> refused_;
     SDL_AudioStream* converter_ = nullptr;
-    // Bytes in the output's queue, oldest first, and those Stop kept.
-    std::vector<Uint8> queued_;
+    // What the output plays, read by SDL's audio thread.
+    Timeline timeline_;
+    // What Stop took back before it was handed out.
     std::vector<Uint8> carried_;
-    // How many bytes at the end of the queue are the silence after the sound.
-    std::size_t tail_ = 0;
     // Room for a block of the file.
     std::vector<float> samples_;
-    // The file has been read to its end; all of it is queued.
+    // The file has been read to its end, and made to its end.
     bool read_ = false;
     bool ended_ = false;
+    // The sound has been put on the output since it opened or was played.
+    bool begun_ = false;
     // This Play found no output; the next one tries again.
     bool failed_ = false;
 };
@@ -537,16 +508,21 @@ public:
         if (!thread_.joinable()) {
             thread_ = std::thread([shared = shared_] { Output(*shared).Run(); });
         }
-        Tell([this](Wish& wish) {
+        const Clock::time_point now = Clock::now();
+        Tell([this, now](Wish& wish) {
             wish.sound = sound_;
             wish.playing = true;
             ++wish.plays;
+            wish.playedAt = now;
         });
     }
 
     void Stop() override {
         RequireOpen();
-        Tell([](Wish& wish) { wish.playing = false; });
+        Tell([](Wish& wish) {
+            wish.playing = false;
+            ++wish.stops;
+        });
     }
 
     void Close() override {

@@ -3,6 +3,7 @@
 // by a player that records what it was asked to do.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -37,10 +38,15 @@ public:
     virtual bool IsOpen() const = 0;
 };
 
+// How long after its Play the real player's every sound is heard: the same
+// for each, so that sounds played a second apart are heard a second apart.
+inline constexpr std::chrono::milliseconds kPlayLatency{250};
+
 // The real player: libsndfile reads the file's header and first block at
-// Open; each Play opens an SDL audio output on the player's own thread,
-// which streams the file into it and closes it again when the sound ends, at
-// Stop and at Close. Play, Stop and Close only say what is wanted and return.
+// Open; SDL's audio output is opened on the player's own thread, which
+// streams the file into it and closes it at Stop, or a moment after the
+// sound has ended or was closed. Play, Stop and Close only say what is
+// wanted and return.
 std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer();
 
 } // namespace horavel

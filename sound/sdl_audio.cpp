@@ -60,8 +60,6 @@ const SdlAudio* LoadSdlAudio(std::string& problem) {
         !Find(library, "SDL_QuitSubSystem", audio.QuitSubSystem) ||
         !Find(library, "SDL_OpenAudioDevice", audio.OpenAudioDevice) ||
         !Find(library, "SDL_PauseAudioDevice", audio.PauseAudioDevice) ||
-        !Find(library, "SDL_QueueAudio", audio.QueueAudio) ||
-        !Find(library, "SDL_GetQueuedAudioSize", audio.GetQueuedAudioSize) ||
         !Find(library, "SDL_CloseAudioDevice", audio.CloseAudioDevice) ||
         !Find(library, "SDL_NewAudioStream", audio.NewAudioStream) ||
         !Find(library, "SDL_AudioStreamPut", audio.AudioStreamPut) ||

@@ -1,7 +1,7 @@
 // A real run with the real player, heard through SDL's disk output: the
-// reminder sounds and its output closes by itself once it has ended, the
-// chimes sound in the last seconds, each cutting off the one before, and the
-// end of the run silences the last one.
+// reminder and the chimes are heard a second apart, each chime cutting off
+// the one before, on one output that the end of the run closes, silencing
+// the last chime.
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
@@ -39,38 +39,26 @@ private slots:
         const QString previous = QDir::currentPath();
         QDir::setCurrent(QString::fromStdString(folder.Path().string()));
 
-        // Each cue event gets a take of its own for the output it opens: the
-        // player opens it on its own thread a moment after the cue event,
-        // so the take is named at the tick just before.
         soundtest::DiskRecorder recorder;
-        std::map<int, int> takeOfCue;
-        std::map<int, bool> playingAfterCue;
-        std::map<int, bool> playingAfterTick;
+        std::map<int, bool> openAfterCue;
         QString order;
         {
             TForm1 form;
             QVERIFY(form.MediaPlayer1->IsOpen());
             QVERIFY2(!soundtest::OutputOpen(), "the reminder is opened, not played");
-            connect(form.Timer1, &ui::Timer::timeout, [&] {
-                order += 'T';
-                const int count = form.Core.RemainingSeconds;
-                playingAfterTick[count] = soundtest::OutputOpen();
-                recorder.Next();
-                takeOfCue[count] = recorder.Current();
-            });
+            connect(form.Timer1, &ui::Timer::timeout, [&] { order += 'T'; });
             connect(form.Timer2, &ui::Timer::timeout, [&] {
                 order += 'C';
                 const int count = form.Core.RemainingSeconds;
-                // The reminder at 7 and the chimes open an output; the end
-                // of the run closes it.
-                const bool plays = count == 7 || (count >= 1 && count <= 5);
-                playingAfterCue[count] = count == 0 ? !soundtest::OutputBecomes(false)
-                                         : plays    ? soundtest::OutputBecomes(true)
-                                                    : soundtest::OutputOpen();
+                // The reminder at 6 opens the output; the end of the run
+                // closes it.
+                openAfterCue[count] = count == 0   ? !soundtest::OutputBecomes(false)
+                                      : count == 6 ? soundtest::OutputBecomes(true)
+                                                   : soundtest::OutputOpen();
             });
             form.UpDown2->setPosition(0);
-            form.UpDown1->setPosition(8);
-            form.UpDown4->setPosition(7);
+            form.UpDown1->setPosition(7);
+            form.UpDown4->setPosition(6);
             form.N1Click(form.N1);
             QTRY_VERIFY_WITH_TIMEOUT(form.Image2->isVisibleTo(&form), 15000);
             QVERIFY(!form.Timer1->isEnabled());
@@ -79,43 +67,28 @@ private slots:
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
 
         // Every second brings the tick first, then the cue event.
-        QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTCTC"));
-        QCOMPARE(takeOfCue.size(), std::size_t(8));
+        QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTC"));
+        // One output from the reminder to the end of the run.
+        for (int count = 6; count >= 1; --count)
+            QVERIFY2(openAfterCue.at(count), qPrintable(QStringLiteral("closed at %1").arg(count)));
+        QVERIFY2(!openAfterCue.at(0), "the end of the run left the output open");
 
-        auto take = [&](int cue) { return recorder.Take(takeOfCue.at(cue), 44100, 1); };
-        auto described = [](const soundtest::Recording& heard) {
-            return QByteArray::fromStdString(soundtest::Describe(heard));
-        };
-
-        // 7: the reminder, which ends by itself; its output is closed without
-        // waiting for the next media step, well before the next tick.
-        const soundtest::Recording reminder = take(7);
-        QCOMPARE(reminder.LoudRuns().size(), std::size_t(1));
-        const auto [from, to] = reminder.LoudRuns().front();
-        QVERIFY2(to - from > 0.15 && to - from < 0.3, described(reminder));
-        QVERIFY2(std::abs(reminder.Frequency(from + 0.03, to - 0.03) - 440) < 20,
-                 described(reminder));
-        QVERIFY(playingAfterCue.at(7));
-        QVERIFY2(!playingAfterTick.at(6), "the reminder's output is still open a second later");
-        QVERIFY(take(6).samples.empty());
-        QVERIFY(!playingAfterTick.at(5));
-
-        // 5 to 1: a chime each, cut off by the next one about a second later.
-        // The disk output is paced by its audio thread's sleeps, so on a busy
-        // machine it writes less than the time that passed, never more: the
-        // take is well short of the 3 s chime, and not cut at once.
-        for (int cue = 5; cue >= 1; --cue) {
-            const soundtest::Recording chime = take(cue);
-            QVERIFY2(chime.LoudRuns().size() == 1, described(chime));
-            QVERIFY2(chime.LoudSeconds() > 0.5 && chime.LoudSeconds() < 1.15, described(chime));
-            const auto [start, end] = chime.LoudRuns().front();
-            QVERIFY2(std::abs(chime.Frequency(start + 0.1, end - 0.1) - 880) < 30,
-                     described(chime));
-            QVERIFY(playingAfterTick.at(cue - 1));
+        const soundtest::Recording heard = recorder.Take(1, 44100, 1);
+        const QByteArray described = QByteArray::fromStdString(soundtest::Describe(heard));
+        const auto runs = heard.LoudRuns();
+        QVERIFY2(runs.size() == 6, described);
+        // The reminder, 0.2 s at 440 Hz.
+        const auto [from, to] = runs.front();
+        QVERIFY2(to - from > 0.15 && to - from < 0.25, described);
+        QVERIFY2(std::abs(heard.Frequency(from + 0.03, to - 0.03) - 440) < 20, described);
+        // 5 to 1: a chime each, a second after the sound before, cut off by
+        // the next one; the last by the end of the run, a second later.
+        for (std::size_t chime = 1; chime < runs.size(); ++chime) {
+            const auto [start, end] = runs[chime];
+            QVERIFY2(std::abs(start - runs[chime - 1].first - 1.0) < 0.08, described);
+            QVERIFY2(end - start > 0.6 && end - start < 1.0, described);
+            QVERIFY2(std::abs(heard.Frequency(start + 0.1, end - 0.1) - 880) < 30, described);
         }
-        // 0: the end of the run closes the output.
-        QVERIFY(!playingAfterCue.at(0));
-        QVERIFY(take(0).samples.empty());
     }
 };
 

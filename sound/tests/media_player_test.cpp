@@ -305,13 +305,14 @@ TEST(MediaPlayer, TheOutputClosesByItselfOnceTheSoundHasEnded) {
     EXPECT_EQ(SDL_WasInit(0), 0u) << "SDL's audio outlived the player";
 }
 
-// Chimes a second apart, as the cue timer plays them: SDL's audio stays up
-// from one to the next, so that each output opens as promptly as the first
-// without connecting to the sound server anew, and goes soon after the last.
-TEST(MediaPlayer, SdlAudioStaysUpBetweenChimesAndGoesSoonAfterTheLast) {
+// Chimes a second apart, as the cue timer plays them (each closes the one
+// before, opens the chime again and plays it): one output carries them all,
+// so that the sound server does not start each on a stream of its own, and
+// it goes, with SDL's audio, soon after the last.
+TEST(MediaPlayer, ChimesASecondApartShareAnOutputThatGoesSoonAfterTheLast) {
     using Clock = std::chrono::steady_clock;
     auto player = CreateSdlMediaPlayer();
-    bool stayedUp = true;
+    bool stayedOpen = true;
     Clock::time_point lastPlay;
     for (int chime = 5; chime >= 1; --chime) {
         SCOPED_TRACE(chime);
@@ -320,19 +321,17 @@ TEST(MediaPlayer, SdlAudioStaysUpBetweenChimesAndGoesSoonAfterTheLast) {
         player->Open();
         player->Play();
         lastPlay = Clock::now();
-        EXPECT_TRUE(OutputBecomes(true)) << "each chime opens an output of its own";
-        bool closed = false;
+        EXPECT_TRUE(OutputBecomes(true));
         while (Clock::now() < lastPlay + 1s) {
-            stayedUp = stayedUp && AudioRunning();
-            closed = closed || !OutputOpen();
+            stayedOpen = stayedOpen && OutputOpen() && AudioRunning();
             Sleep(5ms);
         }
-        EXPECT_TRUE(closed) << "the chime's output stays open after its end";
     }
-    EXPECT_TRUE(stayedUp) << "SDL's audio went down between two chimes";
+    EXPECT_TRUE(stayedOpen) << "the output closed between two chimes";
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(lastPlay + 3s - Clock::now());
     EXPECT_TRUE(AudioBecomes(false, left)) << "SDL's audio is up 3 s after the last chime";
+    EXPECT_FALSE(OutputOpen());
     EXPECT_EQ(SDL_WasInit(0), 0u);
 }
 

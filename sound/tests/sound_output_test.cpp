@@ -1,7 +1,8 @@
 // What the player actually sounds like. Run with SDL_AUDIODRIVER=disk: SDL
 // then writes what each output plays to a file, at the pace of a real
-// device, from the moment the output opens until it is closed. Each play
-// opens an output of its own, recorded as one take (see DiskRecorder).
+// device, from the moment the output opens until it is closed, recorded as
+// one take (see DiskRecorder). An output opens a moment after Play and
+// closes at Stop, or a moment after its sound has ended or was closed.
 #include "media_player.h"
 #include "sound_test_support.h"
 
@@ -20,9 +21,10 @@ using namespace std::chrono_literals;
 // All the tone files below are 44.1 kHz stereo.
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-// A take may begin with one output buffer of silence (50 to 100 ms): SDL's
-// audio thread writes silence while the new output waits to be unpaused.
-constexpr double kStartsWithin = 0.11;
+// A sound is heard kPlayLatency after its Play, and its output opens a few
+// milliseconds after the Play: that far into the take the sound begins.
+const double kBegins = std::chrono::duration<double>(kPlayLatency).count();
+constexpr double kBeginsWithin = 0.03;
 
 class SoundOutput : public testing::Test {
 protected:
@@ -41,11 +43,11 @@ protected:
         return player;
     }
 
-    // Waits until the player has opened its output and closed it again at
-    // the end of the sound.
+    // Waits until the player has opened its output and closed it again
+    // after the end of the sound.
     void WaitUntilClosed() {
         EXPECT_TRUE(OutputBecomes(true)) << "no output was opened";
-        EXPECT_TRUE(OutputBecomes(false)) << "the output was not closed at the end of the sound";
+        EXPECT_TRUE(OutputBecomes(false)) << "the output was not closed after the sound";
     }
 
     Recording Take(int take, int rate = kRate, int channels = kChannels) const {
@@ -140,10 +142,12 @@ TEST_F(SoundOutput, ACutOffFilePlaysThePartThatIsThere) {
     }
 }
 
+// Stopped 0.3 s into the sound: what the output had been handed (at most a
+// buffer, 50 to 100 ms) is all that is heard after the Stop.
 TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
-    Sleep(300ms);
+    Sleep(kPlayLatency + 300ms);
     player->Stop();
     EXPECT_TRUE(OutputBecomes(false)) << "Stop closes the output";
     EXPECT_TRUE(player->IsOpen());
@@ -151,16 +155,33 @@ TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     const Recording recording = Take(1);
     const auto runs = recording.LoudRuns();
     ASSERT_EQ(runs.size(), 1u) << Describe(recording);
-    EXPECT_LT(runs[0].first, kStartsWithin) << Describe(recording);
-    EXPECT_NEAR(runs[0].second - runs[0].first, 0.3, 0.15) << Describe(recording);
+    EXPECT_NEAR(runs[0].first, kBegins, kBeginsWithin) << Describe(recording);
+    EXPECT_GT(runs[0].second - runs[0].first, 0.25) << Describe(recording);
+    EXPECT_LT(runs[0].second - runs[0].first, 0.42) << Describe(recording);
     // The output wrote nothing after the sound stopped.
+    EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
+}
+
+// The end of a run stops the sound, and the next Start closes it at once:
+// the Stop is not lost in the Close that follows it.
+TEST_F(SoundOutput, StopThenCloseSilencesTheSoundAtOnce) {
+    auto player = Open(ToneWav()); // 1.5 s
+    player->Play();
+    Sleep(kPlayLatency + 200ms);
+    player->Stop();
+    player->Close();
+    EXPECT_TRUE(OutputBecomes(false));
+
+    const Recording recording = Take(1);
+    const auto runs = recording.LoudRuns();
+    ASSERT_EQ(runs.size(), 1u) << Describe(recording);
     EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
 }
 
 TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
-    Sleep(300ms);
+    Sleep(kPlayLatency + 300ms);
     player->Stop();
     EXPECT_TRUE(OutputBecomes(false));
     Sleep(300ms);
@@ -172,7 +193,7 @@ TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
     const Recording after = Take(2);
     ASSERT_EQ(before.LoudRuns().size(), 1u) << Describe(before);
     ASSERT_EQ(after.LoudRuns().size(), 1u) << Describe(after);
-    EXPECT_LT(after.LoudRuns()[0].first, kStartsWithin) << Describe(after);
+    EXPECT_NEAR(after.LoudRuns()[0].first, kBegins, kBeginsWithin) << Describe(after);
     // Started again from the beginning it would last 1.8 s or so.
     EXPECT_NEAR(before.LoudSeconds() + after.LoudSeconds(), 1.5, 0.05)
         << Describe(before) << "; " << Describe(after);
@@ -234,26 +255,34 @@ TEST_F(SoundOutput, OpenAfterStopPlaysTheNewFileFromItsStart) {
     EXPECT_NEAR(first.Frequency(firstFrom + 0.02, firstTo - 0.02), 440, 15) << Describe(first);
 }
 
+// Closed, or its player gone, 0.25 s into the sound: no more of it is heard
+// than the output had been handed (at most a buffer). After Close the output
+// plays silence for a moment; a player that goes takes it with it at once.
 TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
-    Sleep(250ms);
+    Sleep(kPlayLatency + 250ms);
     player->Close();
     EXPECT_TRUE(OutputBecomes(false));
     player->Open();
     recorder_.Next();
     player->Play();
-    Sleep(250ms);
+    Sleep(kPlayLatency + 250ms);
     player.reset();
     EXPECT_FALSE(OutputOpen());
 
     for (int take : {1, 2}) {
+        SCOPED_TRACE(take);
         const Recording recording = Take(take);
         const auto runs = recording.LoudRuns();
         ASSERT_EQ(runs.size(), 1u) << Describe(recording);
-        EXPECT_NEAR(runs[0].second - runs[0].first, 0.25, 0.15) << Describe(recording);
-        EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
+        EXPECT_GT(runs[0].second - runs[0].first, 0.2) << Describe(recording);
+        EXPECT_LT(runs[0].second - runs[0].first, 0.37) << Describe(recording);
     }
+    EXPECT_GT(Length(Take(1)) - Take(1).LoudRuns()[0].second, 1.0)
+        << "the output closed at once after Close";
+    EXPECT_LT(Length(Take(2)) - Take(2).LoudRuns()[0].second, 0.06)
+        << "the output outlived its player";
 }
 
 } // namespace

@@ -377,11 +377,16 @@ def run_and_listen(session, server, desk, seconds, reminder, label, during=None)
     return sounds, started - recorder.started, [(t - started, s) for t, s in seen]
 
 
-def check_streams_per_play(seen, plays, where):
-    """Each play opened a stream of its own, and none was open before the run."""
-    indices = {i for _, streams in seen for i in streams}
-    check(len(indices) >= plays, f"{where}: {len(indices)} playback streams seen for "
-          f"{plays} plays (streams {sorted(indices)})")
+def check_streams(seen, streams, where):
+    """The run's sounds went out on `streams` playback streams, none of them
+    open before the run: sounds a second apart share one."""
+    indices = sorted({i for _, found in seen for i in found})
+    # Under Wine the streams are its audio layer's, opened on its own terms.
+    if RUNNER:
+        check(indices, f"{where}: no playback stream was seen")
+    else:
+        check(len(indices) == streams, f"{where}: {len(indices)} playback streams seen, not "
+              f"{streams} (streams {indices})")
     early = [s for t, s in seen if t < 0 and s]
     check(not early, f"{where}: a stream was open before Ctrl+P: {early}")
 
@@ -525,7 +530,7 @@ def wav_with_rate(source, target, rate):
 def case_run():
     """No stream after start-up; a run of 0:00:07 with reminder 6 is heard
     (the reminder about 1 s after Start, then five chimes a second apart),
-    each sound on a stream of its own; none is left 3 s after the end."""
+    all six sounds on one stream; none is left 3 s after the end."""
     with SoundSession("desk-sound-run") as s:
         desk = s.start_desk()
         time.sleep(1.5)
@@ -533,7 +538,7 @@ def case_run():
         set_run(s.session, desk, 7, 6)
         sounds, start, seen = run_and_listen(s.session, s.server, desk, 7, 6, "run")
         check_run_heard(sounds, start, 7, 6, "the run")
-        check_streams_per_play(seen, 6, "the run")
+        check_streams(seen, 1, "the run")
         time.sleep(2.0)
         check_silent_program(s.server, desk, "3 s after the last sound")
         check_quiet_exit(s.session, desk)
@@ -558,7 +563,8 @@ def case_reminder_ends():
         check(checked and checked[0] < 6.8,
               f"the check came too late ({checked}), after the first chime")
         check_run_heard(sounds, start, 12, 10, "the run")
-        check_streams_per_play(seen, 6, "the run")
+        # The reminder's stream closed before the chimes came.
+        check_streams(seen, 2, "the run")
         check_quiet_exit(s.session, desk)
 
 

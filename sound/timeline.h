@@ -1,0 +1,60 @@
+// What an open output is to play, and when. The player thread puts a sound in
+// with the moment it is to be heard; the output's audio thread takes it out a
+// buffer at a time and, from when it is asked for each buffer, keeps the
+// output's clock: which moment each frame it hands out will be heard at. A
+// sound is placed on that clock to the frame, so every sound is heard the
+// same time after its Play, whatever the moment in the output's cycle the
+// Play came at.
+//
+// No SDL here: the player hands Pull the buffers SDL asks it to fill.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace horavel {
+
+class Timeline {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // A new output: nothing handed out yet, no clock. Samples are signed, so
+    // silence is zero bytes.
+    void Reset(int rate, std::size_t frameBytes);
+
+    // A sound from its start (or from where it was stopped), first heard at
+    // `at`, or as soon as can be if that has passed. Replaces whatever was
+    // waiting.
+    void Begin(std::vector<std::uint8_t> bytes, Clock::time_point at);
+    // More of the sound, right after what is there.
+    void Append(const std::uint8_t* bytes, std::size_t size);
+    // Takes back what has not been handed out; silence follows.
+    std::vector<std::uint8_t> Withdraw();
+    // The bytes not handed out yet.
+    std::size_t Waiting() const;
+
+    // On the output's thread: fills `out` with the next `size` bytes, asked
+    // for at `now`.
+    void Pull(std::uint8_t* out, std::size_t size, Clock::time_point now);
+
+private:
+    mutable std::mutex mutex_;
+    int rate_ = 0;
+    std::size_t frameBytes_ = 0;
+    // The sound's bytes; those before `taken_` have been handed out.
+    std::vector<std::uint8_t> bytes_;
+    std::size_t taken_ = 0;
+    // The sound has not begun: it begins at `startAt_`.
+    bool scheduled_ = false;
+    Clock::time_point startAt_{};
+    // Frames handed out since Reset, and when frame 0 was heard, as nearly
+    // as the requests tell.
+    std::uint64_t handed_ = 0;
+    bool clocked_ = false;
+    Clock::time_point zero_{};
+};
+
+} // namespace horavel
