@@ -178,25 +178,32 @@ TEST_F(SoundOutput, StopThenCloseSilencesTheSoundAtOnce) {
     EXPECT_LT(Length(recording) - runs[0].second, 0.06) << Describe(recording);
 }
 
+// Stopped early, and stopped a moment before its end: either way the next
+// Play goes on with the rest, and the two takes hold the sound once.
 TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
-    auto player = Open(ToneWav()); // 1.5 s
-    player->Play();
-    Sleep(kPlayLatency + 300ms);
-    player->Stop();
-    EXPECT_TRUE(OutputBecomes(false));
-    Sleep(300ms);
-    recorder_.Next();
-    player->Play();
-    WaitUntilClosed();
+    for (const auto stopAt : {300ms, 1300ms}) {
+        SCOPED_TRACE(stopAt.count());
+        auto player = Open(ToneWav()); // 1.5 s
+        recorder_.Next();
+        const int first = recorder_.Current();
+        player->Play();
+        Sleep(kPlayLatency + stopAt);
+        player->Stop();
+        EXPECT_TRUE(OutputBecomes(false));
+        Sleep(300ms);
+        recorder_.Next();
+        player->Play();
+        WaitUntilClosed();
 
-    const Recording before = Take(1);
-    const Recording after = Take(2);
-    ASSERT_EQ(before.LoudRuns().size(), 1u) << Describe(before);
-    ASSERT_EQ(after.LoudRuns().size(), 1u) << Describe(after);
-    EXPECT_NEAR(after.LoudRuns()[0].first, kBegins, kBeginsWithin) << Describe(after);
-    // Started again from the beginning it would last 1.8 s or so.
-    EXPECT_NEAR(before.LoudSeconds() + after.LoudSeconds(), 1.5, 0.05)
-        << Describe(before) << "; " << Describe(after);
+        const Recording before = Take(first);
+        const Recording after = Take(first + 1);
+        ASSERT_EQ(before.LoudRuns().size(), 1u) << Describe(before);
+        ASSERT_EQ(after.LoudRuns().size(), 1u) << Describe(after);
+        EXPECT_NEAR(after.LoudRuns()[0].first, kBegins, kBeginsWithin) << Describe(after);
+        // Started again from the beginning it would last 1.8 s or more.
+        EXPECT_NEAR(before.LoudSeconds() + after.LoudSeconds(), 1.5, 0.05)
+            << Describe(before) << "; " << Describe(after);
+    }
 }
 
 TEST_F(SoundOutput, PlayWhilePlayingCarriesOn) {
