@@ -499,7 +499,12 @@ TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) 
         const long peak = peakKb();
         std::printf("%s: peak %.1f MB (usual sound %.1f MB), output closed %lld ms after Stop\n",
                     name, peak / 1024.0, usual / 1024.0, static_cast<long long>(heldFor.count()));
+#ifndef __SANITIZE_ADDRESS__
         EXPECT_LT(peak - usual, 4 * 1024) << "kB over a usual sound's peak";
+#else
+        // AddressSanitizer holds freed memory back for a while: the peak is its.
+        std::printf("peak memory not judged under AddressSanitizer\n");
+#endif
         EXPECT_LT(heldFor, 1s) << "Stop waited for the converter";
     }
 }
