@@ -87,10 +87,10 @@ int OutputRate(int soundRate) {
 
 // The power of two between 50 and 100 ms of sound. SDL's audio thread must
 // hand the sound server a buffer within that time: a busy machine that held
-// it back for 50 to 70 ms was heard as gaps with 40 ms buffers. Every cue
-// starts that much later alike, and the output still closes within a
-// quarter of a second (SDL's audio thread ends after two buffers' worth of
-// waiting).
+// it back for 50 to 70 ms was heard as gaps with 40 ms buffers. An output
+// asks for its sound up to two buffers before it is heard, which kLatency
+// leaves room for, and closes within a quarter of a second (SDL's audio
+// thread ends after two buffers' worth of waiting).
 Uint16 BufferFrames(int rate) {
     int frames = 256;
     while (frames < 16384 && frames * 20 <= rate) {
