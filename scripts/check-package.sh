@@ -4,7 +4,7 @@
 # warning, installs it with apt so that apt resolves its dependencies, checks
 # the installed files, starts each installed command by its name from a
 # folder of its own under Xvfb (no window manager) and requires its window and
-# no error box, at start-up and after Start, then removes the package again.
+# no error box, at start-up and after Start, then purges the package again.
 # Needs root or sudo.
 #
 # HORAVEL_JOBS sets the build's parallel jobs (default: the number of cores).
@@ -214,14 +214,14 @@ fi
 installed=0
 remove_package() {
   if [ "$installed" -eq 1 ]; then
-    echo "Removing horavel"
-    $SUDO apt-get remove -y -qq horavel >/dev/null
+    echo "Purging horavel"
+    $SUDO apt-get purge -y -qq horavel >/dev/null
   fi
 }
 trap remove_package EXIT
 
 if dpkg-query -W -f='${Status}' horavel 2>/dev/null | grep -q 'install ok installed'; then
-  $SUDO apt-get remove -y -qq horavel >/dev/null
+  $SUDO apt-get purge -y -qq horavel >/dev/null
 fi
 installed=1
 $SUDO apt-get install -y -qq "$deb"
@@ -291,7 +291,9 @@ for app in "${apps[@]}"; do
   owned "$desktop" || continue
   owned "$metainfo" || continue
   desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-  appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate $metainfo"
+  # Strict, less what validate-metainfo.sh accepts (and says why).
+  sh packaging/validate-metainfo.sh appstreamcli validate "$homepage" "$metainfo" | sed 's/^/  | /' ||
+    fail "appstreamcli validate $metainfo"
   [ "$(desktop_value "$desktop" Exec)" = "/usr/bin/$name" ] || fail "$desktop: Exec is not /usr/bin/$name"
   [ "$(desktop_value "$desktop" Icon)" = horavel ] || fail "$desktop: Icon is not horavel"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "$metainfo does not launch $id.desktop"
@@ -309,13 +311,19 @@ else
   fail "the installed commands (above)"
 fi
 
-# --- remove it ----------------------------------------------------------------
+# --- purge it -----------------------------------------------------------------
 remove_package
 installed=0
 for leftover in /usr/bin/horavel_desk /usr/bin/horavel_screen "$programs" "$data" \
                 /usr/share/applications/io.horavel.Desk.desktop /usr/share/doc/horavel; do
-  [ ! -e "$leftover" ] || fail "$leftover is left after apt-get remove"
+  [ ! -e "$leftover" ] || fail "$leftover is left after apt-get purge"
 done
+# Purged, dpkg keeps no files or settings of it: no status but not-installed.
+status=$(dpkg-query -W -f='${Status}' horavel 2>/dev/null || true)
+case "$status" in
+  "" | *" not-installed") ;;
+  *) fail "horavel is '$status' after apt-get purge" ;;
+esac
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package: $failures failure(s)" >&2
