@@ -151,9 +151,11 @@ depends=$(field Depends)
 echo "Depends: $depends"
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 # The libraries come from dpkg-shlibdeps, the plugins, SDL2 and the font by name.
+# Debian 13 renamed the libraries whose interface holds a time_t with a "t64"
+# suffix (libqt6core6t64).
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
            libjpeg62-turbo libstdc++6 libc6 qt6-qpa-plugins fonts-wqy-zenhei; do
-  if ! grep -qxF "$dep" <<<"$depends_names"; then
+  if ! grep -qxF -e "$dep" -e "${dep}t64" <<<"$depends_names"; then
     fail "Depends lacks $dep"
   fi
 done
@@ -199,9 +201,10 @@ rm -rf "$unpacked" "$unpacked.addresses"
 [ "$failures" -eq "$links_failures" ] && ok "web addresses: ${homepage:-no homepage set}, and no other site named"
 
 # --- Debian's checker ---------------------------------------------------------
-# Informational tags are shown too; errors and warnings fail the check.
+# Informational tags are shown too, and the package's own overrides (O:, with
+# their reasons); errors and warnings fail the check.
 echo "lintian $(lintian --version | sed 's/^Lintian v//'):"
-lintian_out=$(lintian --display-info "$deb" 2>&1) || true
+lintian_out=$(lintian --display-info --show-overrides "$deb" 2>&1) || true
 [ -z "$lintian_out" ] || sed 's/^/  | /' <<<"$lintian_out"
 grep -Eq '^[A-Z]: ' <<<"$lintian_out" || echo "  (no tags)"
 if grep -Eq '^(E|W): ' <<<"$lintian_out"; then
