@@ -1,5 +1,6 @@
 # cmake -DBUILD_DIR=... -DCONFIG=... -DCOMPONENT=... -DSTAGE=... -DPREFIX=...
-#       -DDATADIR=... -DAPP_IDS=a,b -DICON_SIZES=16,32,... [-DAPPSTREAMCLI=...]
+#       -DDATADIR=... -DAPP_IDS=a,b -DICON_SIZES=16,32,...
+#       [-DAPPSTREAMCLI=... -DVALIDATE_METAINFO=... -DHOMEPAGE=...]
 #       -P check_install.cmake
 #
 # Installs COMPONENT of BUILD_DIR under STAGE (as DESTDIR) and checks that the
@@ -137,9 +138,9 @@ if(failures)
 endif()
 
 # appstreamcli checks the installed metainfo against the desktop entries and
-# icons beside it (launchable, names, icon).
+# icons beside it (launchable, names, icon), through validate-metainfo.sh.
 if(APPSTREAMCLI)
-    execute_process(COMMAND ${APPSTREAMCLI} validate-tree --no-net --strict ${root}
+    execute_process(COMMAND sh ${VALIDATE_METAINFO} ${APPSTREAMCLI} validate-tree "${HOMEPAGE}" ${root}
                     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     message("${output}")
     if(NOT result EQUAL 0)

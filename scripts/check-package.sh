@@ -4,7 +4,7 @@
 # warning, installs it with apt so that apt resolves its dependencies, checks
 # the installed files, starts each installed command by its name from a
 # folder of its own under Xvfb (no window manager) and requires its window and
-# no error box, at start-up and after Start, then removes the package again.
+# no error box, at start-up and after Start, then purges the package again.
 # Needs root or sudo.
 #
 # HORAVEL_JOBS sets the build's parallel jobs (default: the number of cores).
@@ -151,9 +151,11 @@ depends=$(field Depends)
 echo "Depends: $depends"
 depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
 # The libraries come from dpkg-shlibdeps, the plugins, SDL2 and the font by name.
+# Debian 13 renamed the libraries whose interface holds a time_t with a "t64"
+# suffix (libqt6core6t64).
 for dep in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
            libjpeg62-turbo libstdc++6 libc6 qt6-qpa-plugins fonts-wqy-zenhei; do
-  if ! grep -qxF "$dep" <<<"$depends_names"; then
+  if ! grep -qxF -e "$dep" -e "${dep}t64" <<<"$depends_names"; then
     fail "Depends lacks $dep"
   fi
 done
@@ -199,9 +201,10 @@ rm -rf "$unpacked" "$unpacked.addresses"
 [ "$failures" -eq "$links_failures" ] && ok "web addresses: ${homepage:-no homepage set}, and no other site named"
 
 # --- Debian's checker ---------------------------------------------------------
-# Informational tags are shown too; errors and warnings fail the check.
+# Informational tags are shown too, and the package's own overrides (O:, with
+# their reasons); errors and warnings fail the check.
 echo "lintian $(lintian --version | sed 's/^Lintian v//'):"
-lintian_out=$(lintian --display-info "$deb" 2>&1) || true
+lintian_out=$(lintian --display-info --show-overrides "$deb" 2>&1) || true
 [ -z "$lintian_out" ] || sed 's/^/  | /' <<<"$lintian_out"
 grep -Eq '^[A-Z]: ' <<<"$lintian_out" || echo "  (no tags)"
 if grep -Eq '^(E|W): ' <<<"$lintian_out"; then
@@ -214,14 +217,14 @@ fi
 installed=0
 remove_package() {
   if [ "$installed" -eq 1 ]; then
-    echo "Removing horavel"
-    $SUDO apt-get remove -y -qq horavel >/dev/null
+    echo "Purging horavel"
+    $SUDO apt-get purge -y -qq horavel >/dev/null
   fi
 }
 trap remove_package EXIT
 
 if dpkg-query -W -f='${Status}' horavel 2>/dev/null | grep -q 'install ok installed'; then
-  $SUDO apt-get remove -y -qq horavel >/dev/null
+  $SUDO apt-get purge -y -qq horavel >/dev/null
 fi
 installed=1
 $SUDO apt-get install -y -qq "$deb"
@@ -291,7 +294,9 @@ for app in "${apps[@]}"; do
   owned "$desktop" || continue
   owned "$metainfo" || continue
   desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-  appstreamcli validate --no-net "$metainfo" >/dev/null || fail "appstreamcli validate $metainfo"
+  # Strict, less what validate-metainfo.sh accepts (and says why).
+  sh packaging/validate-metainfo.sh appstreamcli validate "$homepage" "$metainfo" | sed 's/^/  | /' ||
+    fail "appstreamcli validate $metainfo"
   [ "$(desktop_value "$desktop" Exec)" = "/usr/bin/$name" ] || fail "$desktop: Exec is not /usr/bin/$name"
   [ "$(desktop_value "$desktop" Icon)" = horavel ] || fail "$desktop: Icon is not horavel"
   grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "$metainfo does not launch $id.desktop"
@@ -309,13 +314,19 @@ else
   fail "the installed commands (above)"
 fi
 
-# --- remove it ----------------------------------------------------------------
+# --- purge it -----------------------------------------------------------------
 remove_package
 installed=0
 for leftover in /usr/bin/horavel_desk /usr/bin/horavel_screen "$programs" "$data" \
                 /usr/share/applications/io.horavel.Desk.desktop /usr/share/doc/horavel; do
-  [ ! -e "$leftover" ] || fail "$leftover is left after apt-get remove"
+  [ ! -e "$leftover" ] || fail "$leftover is left after apt-get purge"
 done
+# Purged, dpkg keeps no files or settings of it: no status but not-installed.
+status=$(dpkg-query -W -f='${Status}' horavel 2>/dev/null || true)
+case "$status" in
+  "" | *" not-installed") ;;
+  *) fail "horavel is '$status' after apt-get purge" ;;
+esac
 
 if [ "$failures" -ne 0 ]; then
   echo "check-package: $failures failure(s)" >&2

@@ -111,6 +111,9 @@ $sudo unshare --mount --propagation private -- bash -c '
   mount -t proc proc "$root/proc"
   mount --rbind /sys "$root/sys"
   mount -t tmpfs tmpfs "$root/tmp"
+  # The folder for X sockets that a booted system makes in /tmp (systemd-tmpfiles):
+  # weston 14 ends at start-up without it.
+  mkdir -m 1777 "$root/tmp/.X11-unix"
   mount -t tmpfs tmpfs "$root/run"
   mkdir -p "$root/run/lock"
   exec chroot "$root" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" CI="${CI:-}" \

@@ -13,8 +13,11 @@ PACKAGES=(
   libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev libxcb1-dev
   # the artwork generator's SVG icon (tools/) and its test; not the programs
   qt6-svg-dev
-  # tests and fuzzing, and the check of the Windows resource script
-  googletest libgtest-dev clang libclang-rt-14-dev binutils-mingw-w64-x86-64
+  # tests and fuzzing, and the check of the Windows resource script; the
+  # compiler runtime (libFuzzer, the sanitizers) is Debian's libclang-rt-dev,
+  # which names the one of the release's default clang (libclang-rt-14-dev on
+  # Debian 12, libclang-rt-19-dev on Debian 13)
+  googletest libgtest-dev clang libclang-rt-dev binutils-mingw-w64-x86-64
   # the benchmark's window watcher (bench/)
   libx11-dev libxdamage-dev
   # headless windows, screenshots and desktop automation (the end-to-end tests are Python)

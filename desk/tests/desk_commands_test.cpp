@@ -54,7 +54,7 @@ private:
 
     void showActive() {
         form().show();
-        QApplication::setActiveWindow(form_.get());
+        form().activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
 

@@ -20,6 +20,7 @@ pyatspi is Debian's python3-pyatspi, so this runs with the system's Python.
 """
 
 import os
+import re
 import time
 
 from horavel_e2e import (DEADLINE, START_DEADLINE, Session, check, log, quit_from_menu,
@@ -399,25 +400,33 @@ def start_orca(session):
     prefs = os.path.join(session.tmp, "orca")
     os.makedirs(prefs)
     log_path = os.path.join(session.tmp, "orca-debug.out")
-    quiet = {"enableSpeech": False, "enableBraille": False, "enableSound": False}
+    # Speech on, with no speech server: Orca logs each utterance and says
+    # nothing aloud (with speech off, Orca 48 passes over the notification).
+    quiet = {"enableSpeech": True, "speechServerFactory": "", "speechFactoryModules": [],
+             "enableBraille": False, "enableSound": False}
     code = "\n".join([
         "import sys",
         "from orca import debug",
         "debug.debugLevel = debug.LEVEL_ALL",
         "debug.eventDebugLevel = debug.LEVEL_OFF",
         f"debug.debugFile = open({log_path!r}, 'w', buffering=1)",
-        "from orca import orca",
-        f"orca.getSettingsManager().activate({prefs!r}, {quiet!r})",
+        "from orca import orca, settings_manager",
+        # The settings manager's getter: getManager in Debian 12's Orca 43,
+        # get_manager in Debian 13's Orca 48.
+        "manager = getattr(settings_manager, 'get_manager', None) or settings_manager.getManager",
+        f"manager().activate({prefs!r}, {quiet!r})",
         "sys.exit(orca.main())",
     ])
     proc = session.spawn([SYSTEM_PYTHON, "-c", code], "orca", extra_env={"HOME": session.tmp})
+
+    # "SPEECH OUTPUT: '<text>'" and the voice after it.
+    utterance = re.compile(r"SPEECH OUTPUT: '(.*?)'(?=[\s{]|$)")
 
     def said():
         check(proc.poll() is None, f"Orca ended (exit {proc.returncode})")
         try:
             with open(log_path, encoding="utf-8", errors="replace") as out:
-                return [line.split("SPEECH OUTPUT: ", 1)[1].strip()
-                        for line in out if "SPEECH OUTPUT: " in line]
+                return [found.group(1) for found in map(utterance.search, out) if found]
         except FileNotFoundError:
             return []
 
@@ -426,7 +435,11 @@ def start_orca(session):
         if not os.path.exists(log_path):
             return False
         with open(log_path, encoding="utf-8", errors="replace") as out:
-            return "ORCA: Starting ATSPI registry" in out.read()
+            # The line before Orca waits for events: Orca 43 says "Starting
+            # ATSPI registry", Orca 48 "Starting Atspi main event loop".
+            text = out.read()
+            return any(f"ORCA: Starting {what}" in text
+                       for what in ("ATSPI registry", "Atspi main event loop"))
 
     wait_for(started, "Orca to start", START_DEADLINE)
     return said
@@ -445,10 +458,11 @@ def case_orca(wm):
         started = time.monotonic()
         wait_for(lambda: any("时间到" in s for s in said()[before:]), "Orca to say 时间到", 8)
         heard = time.monotonic() - started
-        spoken = [s for s in said()[before:] if "时间到" in s]
-        log(f"Orca said {spoken} {heard:.1f} s after Ctrl+P")
+        spoken = said()[before:]
+        log(f"Orca said 时间到 {heard:.1f} s after Ctrl+P: {spoken}")
         check(heard > 1.5, "Orca said 时间到 before the 2-second run ended")
-        check(any(s.startswith("'notification 时间到") for s in spoken),
+        # The role, then the name: one utterance in Orca 43, two in Orca 48.
+        check("notification 时间到" in " ".join(spoken),
               f"Orca did not announce the notification: {spoken}")
         parts.quit()
 

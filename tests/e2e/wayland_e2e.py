@@ -104,8 +104,10 @@ class Weston:
         return titles
 
     def wayland_toplevel(self, proc, title):
-        """Whether the program has made a Wayland toplevel with that title."""
-        pattern = r'xdg_toplevel@\d+\.set_title\("' + re.escape(title) + r'"\)'
+        """Whether the program has made a Wayland toplevel with that title.
+        libwayland 1.21 (Debian 12) logs the object as xdg_toplevel@15,
+        1.23 (Debian 13) as xdg_toplevel#15."""
+        pattern = r'xdg_toplevel[@#]\d+\.set_title\("' + re.escape(title) + r'"\)'
         return re.search(pattern, self.output(proc)) is not None
 
     def close(self):
