@@ -5,12 +5,14 @@
 cmake_path(GET CMAKE_CURRENT_LIST_DIR PARENT_PATH HORAVEL_WINDOWS_RC_ROOT)
 set(HORAVEL_WINDOWS_RC_TEMPLATE ${HORAVEL_WINDOWS_RC_ROOT}/assets/horavel.rc.in)
 set(HORAVEL_WINDOWS_RC_ICON ${HORAVEL_WINDOWS_RC_ROOT}/assets/horavel.ico)
+set(HORAVEL_WINDOWS_RC_MANIFEST ${HORAVEL_WINDOWS_RC_ROOT}/assets/horavel.manifest)
 
 # Writes the Windows resource script of one program into the build folder
 # and, on Windows, compiles it into the program.
 function(horavel_windows_resources target version product_name version_strings)
     set(HORAVEL_RC_PROGRAM ${target})
     set(HORAVEL_RC_ICON ${HORAVEL_WINDOWS_RC_ICON})
+    set(HORAVEL_RC_MANIFEST ${HORAVEL_WINDOWS_RC_MANIFEST})
     string(REPLACE "." "," HORAVEL_RC_VERSION_COMMAS ${version})
     set(HORAVEL_RC_PRODUCT_NAME "${product_name}")
     if(version_strings)
@@ -24,6 +26,8 @@ function(horavel_windows_resources target version product_name version_strings)
     configure_file(${HORAVEL_WINDOWS_RC_TEMPLATE} ${rc} @ONLY)
     if(WIN32)
         target_sources(${target} PRIVATE ${rc})
+        # The resource compiler reads the manifest, which CMake does not see.
+        set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${HORAVEL_WINDOWS_RC_MANIFEST})
     endif()
     # Off Windows, the cross resource compiler keeps the script honest.
     if(BUILD_TESTING AND NOT WIN32)

@@ -4,8 +4,13 @@
 # scripts/windows/build-deps.sh), then the two programs, the zip and the
 # installer, and prints where they are.
 #
-#   scripts/build-windows.sh          the programs, dist/*.zip and dist/*-setup-x64.exe
+#   scripts/build-windows.sh          the programs, and in build-windows/dist/ the zip,
+#                                     the installer and their SHA256SUMS
 #   scripts/build-windows.sh --test   the same, then the Windows tests under Wine
+#
+# The downloads of one commit are the same bytes on every machine: their
+# dates are the commit's (SOURCE_DATE_EPOCH). With a packager's certificate
+# set, the programs and the installer are signed (packaging/windows/sign.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top="$PWD"
@@ -29,12 +34,16 @@ if [ -f "$build/CMakeCache.txt" ] &&
   ! grep -qxF "HORAVEL_WINDOWS_PREFIXES:STRING=$prefix_list" "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
+# Every date in the programs and the downloads is the commit's.
+SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)
+export SOURCE_DATE_EPOCH
 warnings=()
 [ "${HORAVEL_WERROR:-}" = ON ] && warnings=(-DHORAVEL_WERROR=ON)
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
   -DHORAVEL_WINDOWS_PREFIXES="$prefix_list" \
   -DCMAKE_BUILD_TYPE=Release \
+  -DHORAVEL_SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
   -DBUILD_TESTING="$run_tests" "${warnings[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cmake --build "$build" --target horavel_windows_dist
@@ -45,6 +54,6 @@ fi
 
 echo
 echo "Windows programs: $top/$build/bin/horavel_desk.exe, $top/$build/bin/horavel_screen.exe"
-for f in dist/horavel-*-windows-x64.zip dist/horavel-*-setup-x64.exe; do
-  [ -e "$f" ] && echo "$(basename "$f"): $top/$f"
+for f in "$build"/dist/horavel-*-windows-x64.zip "$build"/dist/horavel-*-setup-x64.exe "$build"/dist/SHA256SUMS; do
+  if [ -e "$f" ]; then echo "$(basename "$f"): $top/$f"; fi
 done

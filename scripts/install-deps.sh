@@ -44,10 +44,13 @@ PACKAGES=(
 if [ "${1:-}" = "--windows" ]; then
   PACKAGES+=(
     # the MinGW-w64 cross compilers, and the tools that fetch and build
-    # Debian's sources of Qt, SDL2, libsndfile, mpg123, LAME and libjpeg-turbo
+    # Debian's sources of Qt, SDL2, libsndfile, mpg123 and libjpeg-turbo
     g++-mingw-w64-x86-64-posix ninja-build dpkg-dev patch xz-utils bzip2
     # the Windows installer, the zip, and Wine to run the programs and tests
     nsis zip unzip wine wine64
+    # signing with a packager's certificate, and the check of the programs'
+    # manifest and headers
+    osslsigncode openssl python3-pefile
   )
 fi
 
