@@ -25,13 +25,27 @@ QFont HeiFont(int pixelHeight, bool bold) {
     // strokes only below 64 pixels unless told to at every size.
     if (bold && !qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
         qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    // SimHei is left out of some Windows installations; Microsoft YaHei comes
+    // with every Windows from 7 on, listed under its Chinese and English names.
     static const QStringList faces = InstalledFaces(
-        {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("WenQuanYi Zen Hei"),
+        {QStringLiteral("黑体"), QStringLiteral("SimHei"), QStringLiteral("微软雅黑"),
+         QStringLiteral("Microsoft YaHei"), QStringLiteral("WenQuanYi Zen Hei"),
          QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
     QFont font;
     font.setFamilies(faces);
+    // With none of the faces there, Qt's nearest face is a sans one rather
+    // than the first of the system's list, which may be a serif face.
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
+#ifdef Q_OS_WIN
+    // Once the display is scaled (above 96 DPI), Qt draws text through
+    // DirectWrite unless full hinting is asked for. Under Wine, DirectWrite
+    // draws large glyphs, which Qt takes as outlines, in another installed
+    // face: the screen's digits came out serif. GDI draws them in the face
+    // chosen here at every scale, as it does at 96 DPI.
+    font.setHintingPreference(QFont::PreferFullHinting);
+#endif
     return font;
 }
 

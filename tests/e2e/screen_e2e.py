@@ -245,8 +245,84 @@ def case_scaling(factor, size):
         quit_from_menu(session, proc, (round(PLAIN_SPOT[0] * f), round(PLAIN_SPOT[1] * f)))
 
 
+def set_wine_dpi(session, dpi):
+    """Sets the Windows display DPI in the session's own Wine prefix, before
+    the program starts (wine-run.sh makes the prefix on first use)."""
+    path = os.path.join(session.tmp, "dpi.reg")
+    with open(path, "w", encoding="ascii") as out:
+        out.write("REGEDIT4\n\n")
+        for key in (r"HKEY_CURRENT_USER\Control Panel\Desktop",
+                    r"HKEY_LOCAL_MACHINE\System\CurrentControlSet\Hardware Profiles\Current"
+                    r"\Software\Fonts"):
+            out.write(f"[{key}]\n\"LogPixels\"=dword:{dpi:08x}\n\n")
+    reg = session.spawn(program_command("regedit") + ["/S", "Z:" + path.replace("/", "\\")],
+                        "regedit")
+    check(reg.wait(120) == 0, f"regedit ended with status {reg.returncode}")
+
+
+def stroke_contrast(shot, rect):
+    """How thin the top stroke of a 0 is against its side stroke: near 1 for
+    a face of even strokes, well under it for a face with thick and thin
+    strokes, as serif faces are."""
+    glyph = shot.mask(rect, is_white)
+    check(glyph, f"no digit drawn in {rect}")
+    x0, x1 = min(p[0] for p in glyph), max(p[0] for p in glyph)
+    y0, y1 = min(p[1] for p in glyph), max(p[1] for p in glyph)
+    middle_x, middle_y = (x0 + x1) // 2, (y0 + y1) // 2
+
+    def first_run(points):
+        run = 0
+        for p in points:
+            if p in glyph:
+                run += 1
+            elif run:
+                break
+        return run
+
+    top = first_run((middle_x, y) for y in range(y0, y1 + 1))
+    side = first_run((x, middle_y) for x in range(x0, x1 + 1))
+    check(top and side, f"the digit in {rect} is not a 0 ({top} by {side} strokes)")
+    return top / side, (x1 - x0 + 1, y1 - y0 + 1), side
+
+
+def digit_shape(dpi):
+    """The look of the five 0s of 00:01:00 at a Windows DPI: their stroke
+    contrast, size and side stroke, in pixels of the screen."""
+    f = dpi / 96
+    with Session(1920, 1080, True, f"screen-dpi-{dpi}", ARTIFACTS) as session:
+        set_wine_dpi(session, dpi)
+        proc, _ = start(session)
+        wait_fills_screen(session, proc)
+        wait_digits_drawn(session, f)
+        shot = session.screenshot("digits")
+        zeros = [stroke_contrast(shot, scaled(r, f)) for i, r in enumerate(DIGITS) if i != 3]
+        quit_from_menu(session, proc, (round(PLAIN_SPOT[0] * f), round(PLAIN_SPOT[1] * f)))
+    log(f"{dpi} dpi: contrast, size, side stroke of the 0s: {zeros}")
+    return zeros
+
+
+def case_dpi_face(dpi):
+    """At a Windows DPI above 96 the digits are the bold sans face they are
+    at 96, only larger: strokes as even, as wide for their size."""
+    f = int(dpi) / 96
+    plain = digit_shape(96)
+    big = digit_shape(int(dpi))
+    for (c1, (w1, h1), s1), (c2, (w2, h2), s2) in zip(plain, big):
+        # A serif 0 has a top stroke about half as thick as its sides.
+        check(c1 > 0.7 and c2 > 0.7,
+              f"the 0s have thin top strokes (contrast {c1:.2f} at 96 dpi, {c2:.2f} at "
+              f"{dpi}): not an even-stroked sans face")
+        check(abs(c2 - c1) < 0.2, f"stroke contrast {c1:.2f} at 96 dpi, {c2:.2f} at {dpi}")
+        check(abs(h2 - h1 * f) <= 0.08 * h1 * f and abs(w2 - w1 * f) <= 0.12 * w1 * f,
+              f"a 0 is {w1}x{h1} at 96 dpi and {w2}x{h2} at {dpi}, not {f:g} times as large")
+        check(abs(s2 - s1 * f) <= 0.2 * s1 * f,
+              f"a 0's side stroke is {s1} px at 96 dpi and {s2} at {dpi}, not {f:g} times "
+              f"as wide: not the same weight")
+
+
 CASES = {"window": case_window, "messages": case_messages, "keys_after_box": case_keys_after_box,
-         "keys_at_start": case_keys_at_start, "scaling": case_scaling}
+         "keys_at_start": case_keys_at_start, "scaling": case_scaling,
+         "dpi_face": case_dpi_face}
 
 if __name__ == "__main__":
     signal_safe()
