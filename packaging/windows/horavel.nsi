@@ -87,6 +87,7 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT License"
 ; OpenProcess rights: the program's path, and ending it.
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
 !define PROCESS_TERMINATE 0x0001
+!define SYNCHRONIZE 0x00100000
 
 ; --------------------------------------------------- running programs
 ; Both halves of the installer need these, and NSIS keeps the uninstaller's
@@ -295,6 +296,24 @@ SectionEnd
 ; ---------------------------------------------------------- uninstall
 Function un.onInit
   SetRegView 64
+  ; /cleanup=PID: a copy in the temporary folder, which removes the
+  ; uninstaller that started it (run in place, it cannot remove its own
+  ; file) and the folder, as soon as that one has ended.
+  ${un.GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "/cleanup=" $R1
+  ${IfNot} ${Errors}
+    System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i R1) p .R2'
+    ${If} $R2 != 0
+      System::Call 'kernel32::WaitForSingleObject(p R2, i 30000)'
+      System::Call 'kernel32::CloseHandle(p R2)'
+    ${EndIf}
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    ; Itself, on the next restart, as NSIS does with its own copies.
+    Delete /REBOOTOK "$EXEPATH"
+    Quit
+  ${EndIf}
   !insertmacro MULTIUSER_UNINIT
 FunctionEnd
 
@@ -322,14 +341,16 @@ Section "Uninstall"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 
-  ; Run in place (_?=), the uninstaller cannot delete its own running file,
-  ; but Windows lets it move out of the folder; it goes on the next restart.
+  ; Run in place (_?=), so that its caller waits for all of the above, the
+  ; uninstaller cannot delete its own running file: a copy of it does, and
+  ; the folder with it, the moment this one has ended.
   Delete "$INSTDIR\uninstall.exe"
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
-    GetTempFileName $0
-    Delete $0
-    Rename "$INSTDIR\uninstall.exe" $0
-    Delete /REBOOTOK $0
+    System::Call 'kernel32::GetCurrentProcessId() i .r0'
+    StrCpy $1 "$TEMP\horavel-uninstall-$0.exe"
+    CopyFiles /SILENT "$EXEPATH" "$1"
+    Exec '"$1" /S /cleanup=$0 _?=$INSTDIR'
+  ${Else}
+    RMDir "$INSTDIR"
   ${EndIf}
-  RMDir "$INSTDIR"
 SectionEnd

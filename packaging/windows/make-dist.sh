@@ -22,6 +22,9 @@ stage="$dist/stage/$name"
 zip="$dist/$name.zip"
 setup="$dist/horavel-$version-setup-x64.exe"
 
+# strip writes the link date into a PE header anew: the clock's, unless
+# told the commit's.
+export SOURCE_DATE_EPOCH=$epoch
 rm -rf "$dist/stage" "$zip" "$setup" "$dist/SHA256SUMS"
 mkdir -p "$stage/WAV"
 x86_64-w64-mingw32-strip -o "$stage/horavel_desk.exe" "$desk"

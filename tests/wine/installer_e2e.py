@@ -1,13 +1,30 @@
-"""The Windows installer under Wine, as a user meets it: a silent install
-into Program Files with Start menu shortcuts and an uninstall entry, the desk
-started from its shortcut with the sounds found, and a silent uninstall that
-leaves nothing behind.
+"""The Windows installer under Wine, as users and deployment scripts meet it.
 
-    python3 installer_e2e.py install SETUP_EXE
+    python3 installer_e2e.py CASE SETUP_EXE STAGE_DIR
 
-Runs in a Wine prefix of its own (HORAVEL_E2E_RUNNER names wine-run.sh).
+STAGE_DIR is the folder the installer was made from, so that the installed
+files can be told to be this build's. Cases:
+
+    install           a silent install for all users: files, shortcuts and an
+                      uninstall entry with its size; the desk started from its
+                      shortcut finds its sounds; the quiet uninstall command
+                      returns once everything is gone
+    upgrade_running   a silent install over an older copy whose desk is
+                      running: the desk is closed and the new files are in
+                      place
+    uninstall_running the quiet uninstall command while the desk runs: the
+                      desk is closed and it returns with nothing left
+    current_user      /CurrentUser: the user's own folder, registry and Start
+                      menu, and an uninstall that leaves nothing
+
+Wine runs every program as an administrator, so the per-user install is
+chosen by its switch here; without administrator rights the installer takes
+the same path by itself. Each case runs in a Wine prefix of its own
+(HORAVEL_E2E_RUNNER names wine-run.sh).
 """
 
+import glob
+import hashlib
 import os
 import subprocess
 import sys
@@ -19,11 +36,36 @@ from horavel_e2e import (DEADLINE, RUNNER, START_DEADLINE, Session, check, log,
                          run_cases, signal_safe, wait_for)
 
 ARTIFACTS = os.environ.get("HORAVEL_E2E_ARTIFACTS")
-UNINSTALL_KEY = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Horavel"
-INSTALLED = ["horavel_desk.exe", "horavel_screen.exe", "README.txt", "LICENSE.txt",
-             "uninstall.exe", "WAV/Sound.mp3", "WAV/Ding.wav"]
+KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Horavel"
+PROGRAM_FILES = ["horavel_desk.exe", "horavel_screen.exe", "README.txt", "LICENSE.txt",
+                 "WAV/Sound.mp3", "WAV/Ding.wav"]
+INSTALLED = PROGRAM_FILES + ["uninstall.exe"]
 SHORTCUTS = ["horavel_desk 桌面计时.lnk", "horavel_screen 全屏计时.lnk", "卸载 Horavel.lnk"]
-START_MENU = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Horavel"
+
+
+class Layout:
+    """Where an install of one kind puts things, in Windows and Unix terms."""
+
+    def __init__(self, session, all_users):
+        c = os.path.join(session.env["HORAVEL_WINE_SESSION"], "drive_c")
+        self.hive = "HKLM" if all_users else "HKCU"
+        self.other_hive = "HKCU" if all_users else "HKLM"
+        if all_users:
+            self.folder = os.path.join(c, "Program Files", "Horavel")
+            self.menu = os.path.join(c, "ProgramData", "Microsoft", "Windows", "Start Menu",
+                                     "Programs", "Horavel")
+            self.windows_menu = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Horavel"
+        else:
+            # The prefix's one user, whatever Wine named it.
+            users = [u for u in glob.glob(os.path.join(c, "users", "*"))
+                     if os.path.basename(u) != "Public" and not os.path.islink(u)]
+            check(len(users) == 1, f"not one user in the prefix: {users}")
+            name = os.path.basename(users[0])
+            self.folder = os.path.join(users[0], "AppData", "Local", "Programs", "Horavel")
+            self.menu = os.path.join(users[0], "AppData", "Roaming", "Microsoft", "Windows",
+                                     "Start Menu", "Programs", "Horavel")
+            self.windows_menu = (rf"C:\users\{name}\AppData\Roaming\Microsoft\Windows"
+                                 r"\Start Menu\Programs\Horavel")
 
 
 def wine(session, *args, timeout=120):
@@ -31,12 +73,25 @@ def wine(session, *args, timeout=120):
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=timeout)
 
 
-def drive_c(session, *parts):
-    return os.path.join(session.env["HORAVEL_WINE_SESSION"], "drive_c", *parts)
+def reg_value(session, hive, name):
+    """The value `name` of the uninstall entry in `hive`, or None."""
+    done = wine(session, "reg", "query", rf"{hive}\{KEY}", "/v", name)
+    if done.returncode != 0:
+        return None
+    for line in done.stdout.decode(errors="replace").splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) == 3 and parts[0] == name:
+            return parts[2]
+    return None
 
 
-def has_uninstall_entry(session):
-    return wine(session, "reg", "query", UNINSTALL_KEY).returncode == 0
+def has_entry(session, hive):
+    return wine(session, "reg", "query", rf"{hive}\{KEY}").returncode == 0
+
+
+def digest(path):
+    with open(path, "rb") as f:
+        return hashlib.sha256(f.read()).hexdigest()
 
 
 def desk_windows(session):
@@ -48,56 +103,155 @@ def desk_windows(session):
     return [dict(i, box=(i["w"], i["h"]) != (202, 120)) for i in infos if i and i["w"] > 50]
 
 
-def start_and_look(session, label, *command):
+def desk_running(session):
+    return b"horavel_desk.exe" in wine(session, "tasklist").stdout
+
+
+def start_desk(session, label, *command):
     """Starts the desk with `command` from a folder without sounds and returns
-    its windows once it has settled."""
+    its windows once it has settled; it stays running."""
     session.spawn(RUNNER + list(command), label, cwd=session.tmp)
     wait_for(lambda: desk_windows(session), "a window of the desk", START_DEADLINE)
     time.sleep(3.0)  # the window and any box about the sounds are up by then
     session.screenshot(label)
-    found = desk_windows(session)
+    return desk_windows(session)
+
+
+def stop_desk(session):
     wine(session, "taskkill", "/f", "/im", "horavel_desk.exe")
     wait_for(lambda: not desk_windows(session), "the desk to end")
-    return found
 
 
-def case_install(setup):
-    check(os.path.isfile(setup), f"{setup} is missing: build the horavel_windows_dist target")
+def install(session, setup, *switches):
+    done = wine(session, setup, "/S", *switches)
+    check(done.returncode == 0, f"setup /S {' '.join(switches)} ended with {done.returncode}: "
+                                f"{done.stdout}")
+
+
+def check_installed(session, layout, stage):
+    missing = [f for f in INSTALLED if not os.path.isfile(os.path.join(layout.folder, f))]
+    check(not missing, f"not installed in {layout.folder}: {missing}")
+    stale = [f for f in PROGRAM_FILES
+             if digest(os.path.join(layout.folder, f)) != digest(os.path.join(stage, f))]
+    check(not stale, f"not this build's files in {layout.folder}: {stale}")
+    missing = [f for f in SHORTCUTS if not os.path.isfile(os.path.join(layout.menu, f))]
+    check(not missing, f"no Start menu shortcut in {layout.menu}: {missing}")
+    check(has_entry(session, layout.hive), f"no uninstall entry {layout.hive}\\{KEY}")
+    check(not has_entry(session, layout.other_hive),
+          f"an uninstall entry in {layout.other_hive} as well")
+    size = reg_value(session, layout.hive, "EstimatedSize")
+    check(size is not None and int(size, 0) > 1000,
+          f"EstimatedSize is {size}, not the install's size in KiB")
+    check(reg_value(session, layout.hive, "URLInfoAbout") is None,
+          "URLInfoAbout is written with no homepage set")
+
+
+def quiet_uninstall(session, layout):
+    """Runs the entry's QuietUninstallString as a deployment script does, from
+    a batch file, and returns its exit code once it has returned."""
+    command = reg_value(session, layout.hive, "QuietUninstallString")
+    check(command, f"no QuietUninstallString in {layout.hive}\\{KEY}")
+    script = os.path.join(session.env["HORAVEL_WINE_SESSION"], "drive_c", "uninstall.bat")
+    with open(script, "w", newline="\r\n") as f:
+        f.write(f"@{command}\nexit /b %errorlevel%\n")
+    return wine(session, "cmd", "/c", r"C:\uninstall.bat", timeout=180).returncode
+
+
+def check_nothing_left(session, layout):
+    """What the quiet uninstall must have removed by the time it returns,
+    then the folder: the running uninstaller's own file goes the moment it
+    has ended."""
+    left = [f for f in PROGRAM_FILES if os.path.exists(os.path.join(layout.folder, f))]
+    check(not left, f"left in {layout.folder} when the uninstall returned: {left}")
+    check(not os.path.exists(layout.menu), f"{layout.menu} is left after uninstalling")
+    check(not has_entry(session, layout.hive), f"{layout.hive}\\{KEY} is left after uninstalling")
+    wait_for(lambda: not os.path.exists(layout.folder),
+             f"the uninstaller's own file and {layout.folder} to go")
+
+
+def case_install(setup, stage):
     with Session(1280, 800, False, "installer", ARTIFACTS) as session:
-        done = wine(session, setup, "/S")
-        check(done.returncode == 0, f"setup /S ended with {done.returncode}: {done.stdout}")
-        folder = drive_c(session, "Program Files", "Horavel")
-        missing = [f for f in INSTALLED if not os.path.isfile(os.path.join(folder, f))]
-        check(not missing, f"not installed in {folder}: {missing}")
-        menu = drive_c(session, "ProgramData", "Microsoft", "Windows", "Start Menu", "Programs",
-                       "Horavel")
-        missing = [f for f in SHORTCUTS if not os.path.isfile(os.path.join(menu, f))]
-        check(not missing, f"no Start menu shortcut for all users: {missing}")
-        check(has_uninstall_entry(session), f"no uninstall entry {UNINSTALL_KEY}")
-        log("installed: the files, the shortcuts and the uninstall entry")
+        install(session, setup)
+        layout = Layout(session, all_users=True)
+        check_installed(session, layout, stage)
+        log("installed for all users: the files, the shortcuts and the uninstall entry")
 
         # Started straight from a folder without WAV\, the desk says so in a
         # box: what the shortcut has to spare it.
-        windows = start_and_look(session, "desk-started-elsewhere",
-                                 r"C:\Program Files\Horavel\horavel_desk.exe")
+        windows = start_desk(session, "desk-started-elsewhere",
+                             r"C:\Program Files\Horavel\horavel_desk.exe")
+        stop_desk(session)
         check(any(w["box"] for w in windows),
               f"started away from its sounds, the desk showed no box: {windows}")
-        windows = start_and_look(session, "desk-from-shortcut", "start",
-                                 START_MENU + "\\" + SHORTCUTS[0])
+        windows = start_desk(session, "desk-from-shortcut", "start",
+                             layout.windows_menu + "\\" + SHORTCUTS[0])
+        stop_desk(session)
         check([w["box"] for w in windows] == [False],
               f"started from its shortcut, the desk showed a box or no window: {windows}")
         log("from its shortcut the desk finds its sounds")
 
-        # The uninstaller copies itself away and returns at once.
-        done = wine(session, os.path.join(folder, "uninstall.exe"), "/S")
-        check(done.returncode == 0, f"uninstall /S ended with {done.returncode}: {done.stdout}")
-        wait_for(lambda: not os.path.exists(folder) and not os.path.exists(menu),
-                 "the uninstaller to remove the folder and the shortcuts", DEADLINE * 3)
-        check(not has_uninstall_entry(session), f"{UNINSTALL_KEY} is left after uninstalling")
-        log("uninstalled: nothing is left")
+        rc = quiet_uninstall(session, layout)
+        check(rc == 0, f"the quiet uninstall ended with {rc}")
+        check_nothing_left(session, layout)
+        log("the quiet uninstall returned with nothing left")
 
 
-CASES = {"install": case_install}
+def case_upgrade_running(setup, stage):
+    with Session(1280, 800, False, "installer-upgrade", ARTIFACTS) as session:
+        install(session, setup)
+        layout = Layout(session, all_users=True)
+        # An older copy: the installed desk made different from this build's.
+        with open(os.path.join(layout.folder, "horavel_desk.exe"), "ab") as f:
+            f.write(b"an older build")
+        check(digest(os.path.join(layout.folder, "horavel_desk.exe"))
+              != digest(os.path.join(stage, "horavel_desk.exe")), "the older copy is this build")
+        start_desk(session, "old-desk", "start", layout.windows_menu + "\\" + SHORTCUTS[0])
+        # Silently, the installer closes the program itself (it keeps no
+        # state) rather than failing; it must never succeed with the old file.
+        done = wine(session, setup, "/S")
+        check(done.returncode == 0,
+              f"setup /S over the running desk ended with {done.returncode}: {done.stdout}")
+        check(not desk_running(session), "setup /S returned with the old desk still running")
+        check_installed(session, layout, stage)
+        log("setup /S closed the running desk and put this build's files in place")
+        check(quiet_uninstall(session, layout) == 0, "the quiet uninstall failed")
+        check_nothing_left(session, layout)
+
+
+def case_uninstall_running(setup, stage):
+    with Session(1280, 800, False, "installer-uninstall", ARTIFACTS) as session:
+        install(session, setup)
+        layout = Layout(session, all_users=True)
+        check_installed(session, layout, stage)
+        start_desk(session, "desk", "start", layout.windows_menu + "\\" + SHORTCUTS[0])
+        rc = quiet_uninstall(session, layout)
+        check(rc == 0, f"the quiet uninstall over the running desk ended with {rc}")
+        check_nothing_left(session, layout)
+        check(not desk_running(session), "the desk still runs after the uninstall")
+        log("the quiet uninstall closed the desk and returned with nothing left")
+
+
+def case_current_user(setup, stage):
+    with Session(1280, 800, False, "installer-user", ARTIFACTS) as session:
+        install(session, setup, "/CurrentUser")
+        layout = Layout(session, all_users=False)
+        check_installed(session, layout, stage)
+        location = reg_value(session, "HKCU", "InstallLocation")
+        check(location and location.lower().endswith(r"\appdata\local\programs\horavel"),
+              f"InstallLocation is {location}, not the user's own programs folder")
+        log(f"installed for the current user in {location}")
+        windows = start_desk(session, "user-desk", "start",
+                             layout.windows_menu + "\\" + SHORTCUTS[0])
+        stop_desk(session)
+        check([w["box"] for w in windows] == [False],
+              f"started from the user's shortcut, the desk showed a box or no window: {windows}")
+        check(quiet_uninstall(session, layout) == 0, "the quiet uninstall failed")
+        check_nothing_left(session, layout)
+        log("the per-user install uninstalled with nothing left")
+
+
+CASES = {"install": case_install, "upgrade_running": case_upgrade_running,
+         "uninstall_running": case_uninstall_running, "current_user": case_current_user}
 
 if __name__ == "__main__":
     signal_safe()
