@@ -10,9 +10,10 @@
 #
 #   sign.sh FILE
 #
-# Without HORAVEL_SIGN_PKCS12 it does nothing, and the build stays
-# reproducible; a signature holds its signing time, so signed files differ
-# from build to build.
+# Without HORAVEL_SIGN_PKCS12 it does nothing. A signature holds its signing
+# time: the commit's (SOURCE_DATE_EPOCH) when set, so that with the same
+# certificate the signed files are the same bytes too; a timestamping
+# service's countersignature is new each time.
 set -euo pipefail
 file=$1
 [ -n "${HORAVEL_SIGN_PKCS12:-}" ] || exit 0
@@ -21,6 +22,7 @@ command -v osslsigncode >/dev/null ||
 args=(sign -pkcs12 "$HORAVEL_SIGN_PKCS12" -n "Horavel" -h sha256)
 [ -z "${HORAVEL_SIGN_PASSWORD_FILE:-}" ] || args+=(-readpass "$HORAVEL_SIGN_PASSWORD_FILE")
 [ -z "${HORAVEL_SIGN_TIMESTAMP_URL:-}" ] || args+=(-ts "$HORAVEL_SIGN_TIMESTAMP_URL")
+[ -z "${SOURCE_DATE_EPOCH:-}" ] || args+=(-time "$SOURCE_DATE_EPOCH")
 rm -f "$file.signed"
 osslsigncode "${args[@]}" -in "$file" -out "$file.signed" >/dev/null
 mv "$file.signed" "$file"

@@ -143,9 +143,11 @@ quietly() {
 
 key() { printf '%s\n' "$@" | sha256sum | cut -c1-12; }
 
-# What every library's build depends on besides its own source and options.
+# What every library's build depends on besides its own source and options:
+# contents and versions, never where the checkout is, so that every clone on
+# a machine shares the cache.
 toolchain_id=$(
-  sha256sum "$toolchain"
+  sha256sum <"$toolchain"
   x86_64-w64-mingw32-gcc-posix --version | head -n 1
   dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
     mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
@@ -239,7 +241,7 @@ library() {
   version=${src##*/"${pkg}"_}
   id=$(key "$pkg $version" "$toolchain_id" "$deps_path" "$also" "$*" \
     "$(declare -f "$builder" build_cmake)" \
-    "$(for p in $patches; do sha256sum "$here/patches/$p"; done)")
+    "$(for p in $patches; do printf '%s ' "$p"; sha256sum <"$here/patches/$p"; done)")
   prefix="$cache/$name-${version//[:~]/_}-$id"
   [ -f "$prefix/.done" ] && return
   log "building $name ($pkg $version) for Windows into $prefix"
