@@ -36,7 +36,10 @@ cp "$readme" "$stage/README.txt"
 cp "$licence" "$stage/LICENSE.txt"
 
 # The zip: entries in one order, one date, no owner or Unix times (-X); zip
-# stores local time, so the clock is UTC.
+# stores local time, so the clock is UTC; it keeps Unix modes as well, so
+# they are set rather than left to the builder's umask.
+find "$stage" -type d -exec chmod 0755 {} +
+find "$stage" -type f -exec chmod 0644 {} +
 find "$stage" -exec touch -h -d "@$epoch" {} +
 (cd "$dist/stage" && find "$name" | LC_ALL=C sort | TZ=UTC zip -X -q -@ "$zip")
 
