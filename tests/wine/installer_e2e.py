@@ -12,6 +12,10 @@ files can be told to be this build's. Cases:
     upgrade_running   a silent install over an older copy whose desk is
                       running: the desk is closed and the new files are in
                       place
+    upgrade_asks      the same, interactively: the installer asks for the desk
+                      to be closed and writes nothing first; after Retry the
+                      new files are in place, and its finish page starts the
+                      new desk in its folder
     uninstall_running the quiet uninstall command while the desk runs: the
                       desk is closed and it returns with nothing left
     current_user      /CurrentUser: the user's own folder, registry and Start
@@ -33,7 +37,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 
 from horavel_e2e import (DEADLINE, RUNNER, START_DEADLINE, Session, check, log,
-                         run_cases, signal_safe, wait_for)
+                         run_cases, signal_safe, wait_change, wait_for)
 
 ARTIFACTS = os.environ.get("HORAVEL_E2E_ARTIFACTS")
 KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Horavel"
@@ -104,7 +108,20 @@ def desk_windows(session):
 
 
 def desk_running(session):
-    return b"horavel_desk.exe" in wine(session, "tasklist").stdout
+    """Whether a horavel_desk.exe runs in this session's prefix, windows or
+    not, as Linux sees Wine's processes (Wine 8's tasklist lists none)."""
+    prefix = ("WINEPREFIX=" + session.env["HORAVEL_WINE_SESSION"]).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                command = f.read()
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                environ = f.read().split(b"\0")
+        except OSError:
+            continue  # gone, or not ours to read
+        if b"horavel_desk.exe" in command.lower() and prefix in environ:
+            return True
+    return False
 
 
 def start_desk(session, label, *command):
@@ -218,6 +235,71 @@ def case_upgrade_running(setup, stage):
         check_nothing_left(session, layout)
 
 
+def installer_windows(session):
+    """The installer's viewable windows: its own and any box it shows."""
+    out = session.x(["xdotool", "search", "--onlyvisible", "--name", "^Horavel "],
+                    check_rc=False)
+    return [i for i in (session.window_info(w) for w in out.split()) if i and i["w"] > 50]
+
+
+def rect_of(window):
+    return (window["x"], window["y"], window["w"], window["h"])
+
+
+def case_upgrade_asks(setup, stage):
+    with Session(1280, 800, False, "installer-asks", ARTIFACTS) as session:
+        install(session, setup)
+        layout = Layout(session, all_users=True)
+        desk_file = os.path.join(layout.folder, "horavel_desk.exe")
+        with open(desk_file, "ab") as f:
+            f.write(b"an older build")
+        old = digest(desk_file)
+        start_desk(session, "old-desk", "start", layout.windows_menu + "\\" + SHORTCUTS[0])
+
+        proc = session.spawn(RUNNER + [setup], "setup", cwd=session.tmp)
+        main = wait_for(lambda: (installer_windows(session) or [None])[0],
+                        "the installer's window", START_DEADLINE)
+        # The licence (its default button accepts), the kind of install, the
+        # folder (its default button installs): each Return shows the next.
+        time.sleep(2.0)  # the licence page drawn
+        shot = session.screenshot()
+        for page in ("the kind of install", "the folder", "the install"):
+            session.key("Return")
+            shot = wait_change(session, rect_of(main), shot.region(rect_of(main)),
+                               f"the installer to show {page}", DEADLINE)
+        box = wait_for(lambda: [w for w in installer_windows(session) if w["h"] < main["h"] / 2],
+                       "the installer's box about the running desk")[0]
+        session.screenshot("asks")
+        check(desk_running(session), "the desk ended while the installer asked")
+        check(digest(desk_file) == old, "the installer changed files before the desk was closed")
+        log(f"with the desk running, the installer asks first ({box['w']} x {box['h']} box)")
+
+        # Closed by the user, then Retry (the box's default): the install goes on.
+        stop_desk(session)
+        session.key("Return")
+        wait_for(lambda: digest(desk_file) != old, "the installer to go on after Retry")
+        wait_for(lambda: not [w for w in installer_windows(session) if w["h"] < main["h"] / 2],
+                 "the box to go")
+        time.sleep(2.0)  # the last files, then the finish page
+        check_installed(session, layout, stage)
+        log("after Retry the installer put this build's files in place")
+
+        # The finish page starts the desk (its box is ticked), from its
+        # shortcut in the install folder, where its sounds are.
+        session.key("Return")
+        wait_for(lambda: proc.poll() is not None, "the installer to end")
+        check(proc.returncode == 0, f"the installer ended with {proc.returncode}")
+        wait_for(lambda: desk_windows(session), "the desk started by the finish page",
+                 START_DEADLINE)
+        time.sleep(3.0)
+        windows = desk_windows(session)
+        session.screenshot("started-by-finish-page")
+        check([w["box"] for w in windows] == [False],
+              f"started by the finish page, the desk showed a box or no window: {windows}")
+        stop_desk(session)
+        log("the finish page started the new desk, which found its sounds")
+
+
 def case_uninstall_running(setup, stage):
     with Session(1280, 800, False, "installer-uninstall", ARTIFACTS) as session:
         install(session, setup)
@@ -251,6 +333,7 @@ def case_current_user(setup, stage):
 
 
 CASES = {"install": case_install, "upgrade_running": case_upgrade_running,
+         "upgrade_asks": case_upgrade_asks,
          "uninstall_running": case_uninstall_running, "current_user": case_current_user}
 
 if __name__ == "__main__":
