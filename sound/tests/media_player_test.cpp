@@ -477,7 +477,8 @@ TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) 
         ADD_FAILURE() << "no VmHWM in /proc/self/status";
         return 0L;
     };
-    // How long the output stayed open after Stop.
+    // How long the output stayed open after Stop. Stop itself only leaves word
+    // for the player's thread, whatever that thread is doing.
     auto playAndStop = [](const std::string& file) {
         auto player = OpenPlayer(file);
         player->Play();
@@ -485,6 +486,7 @@ TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) 
         Sleep(300ms);
         const auto stop = Clock::now();
         player->Stop();
+        EXPECT_LT(Clock::now() - stop, 50ms) << "Stop waited for the player's thread";
         EXPECT_TRUE(OutputBecomes(false));
         return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - stop);
     };
@@ -505,7 +507,9 @@ TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) 
         // AddressSanitizer holds freed memory back for a while: the peak is its.
         std::printf("peak memory not judged under AddressSanitizer\n");
 #endif
-        EXPECT_LT(heldFor, 1s) << "Stop waited for the converter";
+        // Closing an output waits for SDL's own thread to hand over its last
+        // buffer, as for any sound; a converter at work must add nothing to it.
+        EXPECT_LT(heldFor, usualHeldFor + 150ms) << "Stop waited for the converter";
     }
 }
 
