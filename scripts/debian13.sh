@@ -49,7 +49,10 @@ archive() {
         print ""; print "Types: deb"; print "URIs: " $i; print "Suites: " $(i + 1) }' "$f"
     done
   } | awk -v RS='' -v want="$want" '
-    /(^|\n)Types:[^\n]*deb([ \n]|$)/ {
+    # Debian archives only, known by their keyring or their path: another
+    # vendor repository may be listed first.
+    /(^|\n)Types:[^\n]*deb([ \n]|$)/ &&
+    (/debian-archive-keyring/ || /(^|\n)URIs:[^\n]*\/debian(-security)?\/?([ \t\n]|$)/) {
       security = $0 ~ /(^|\n)Suites:[^\n]*-security/
       if ((want == "security") != security) next
       if (match($0, /(^|\n)URIs:[ \t]*[^ \t\n]+/)) {
@@ -63,6 +66,7 @@ if [ ! -f "$root/.done" ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends debootstrap
   }
   url=$(archive main)
+  url=${url%/}
   [ -n "$url" ] || { log "no Debian archive found in apt's sources"; exit 1; }
   log "making a Debian 13 system in $root from $url (once; about 5 minutes)"
   $sudo rm -rf "$root"

@@ -24,6 +24,13 @@ mkdir -p "$cache/src"
 log() { printf '[windows deps] %s\n' "$*" >&2; }
 fail() { log "$*"; exit 1; }
 
+# Clones share the cache: one build at a time works in it.
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+  log "waiting for another build of the libraries in $cache"
+  flock 9
+fi
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
@@ -62,7 +69,9 @@ ensure_deb_src() {
 # the cache folders, so a Debian update of a source builds it again.
 debian_version() {
   local dsc
-  dsc=$(apt-get source --print-uris -qq "$1" 2>/dev/null | grep -o " $1_[^ ]*\.dsc " | head -n 1 | tr -d ' ')
+  # grep finding nothing is the failure told below, not a silent stop.
+  dsc=$(apt-get source --print-uris -qq "$1" 2>/dev/null | { grep -o " $1_[^ ]*\.dsc " || true; } |
+    head -n 1 | tr -d ' ')
   [ -n "$dsc" ] || fail "apt knows no source package $1"
   dsc=${dsc#"$1"_}
   dsc=${dsc%.dsc}
