@@ -223,16 +223,12 @@ Function .onInit
 FunctionEnd
 
 ; The finish page's start: as the signed-in user, never with the rights the
-; installer may have been given. An install for all users runs elevated, so
-; the desk is started through the shell (Explorer runs as that user), from
-; its shortcut, which starts it in the install folder, where its sounds are.
+; installer may have been given. An administrator's installer runs elevated
+; whichever kind of install was chosen, so the desk is always started through
+; the shell (Explorer runs as that user), from its shortcut, which starts it
+; in the install folder, where its sounds are.
 Function StartDesk
-  ${If} $MultiUser.InstallMode == "AllUsers"
-    Exec '"$WINDIR\explorer.exe" "${DESK_SHORTCUT}"'
-  ${Else}
-    SetOutPath "$INSTDIR"
-    Exec '"$INSTDIR\horavel_desk.exe"'
-  ${EndIf}
+  Exec '"$WINDIR\explorer.exe" "${DESK_SHORTCUT}"'
 FunctionEnd
 
 Section "${PRODUCT}"
@@ -308,8 +304,12 @@ Function un.onInit
       System::Call 'kernel32::WaitForSingleObject(p R2, i 30000)'
       System::Call 'kernel32::CloseHandle(p R2)'
     ${EndIf}
-    Delete "$INSTDIR\uninstall.exe"
-    RMDir "$INSTDIR"
+    ; A new install into the same folder, started the moment the uninstall
+    ; returned, writes its programs before its uninstaller: its files stay.
+    ${IfNot} ${FileExists} "$INSTDIR\horavel_desk.exe"
+      Delete "$INSTDIR\uninstall.exe"
+      RMDir "$INSTDIR"
+    ${EndIf}
     ; Itself, on the next restart, as NSIS does with its own copies.
     Delete /REBOOTOK "$EXEPATH"
     Quit

@@ -20,6 +20,11 @@ files can be told to be this build's. Cases:
                       desk is closed and it returns with nothing left
     current_user      /CurrentUser: the user's own folder, registry and Start
                       menu, and an uninstall that leaves nothing
+    reinstall         the quiet uninstall, then at once a silent install into
+                      the same folder, as a deployment script does: the new
+                      install is whole a moment later
+    moved             a silent install into another folder than the earlier
+                      install's: the earlier one is removed, one entry is left
 
 Wine runs every program as an administrator, so the per-user install is
 chosen by its switch here; without administrator rights the installer takes
@@ -186,6 +191,12 @@ def check_nothing_left(session, layout):
              f"the uninstaller's own file and {layout.folder} to go")
 
 
+def uninstall_leaving_nothing(session, layout, what="the quiet uninstall"):
+    rc = quiet_uninstall(session, layout)
+    check(rc == 0, f"{what} ended with {rc}")
+    check_nothing_left(session, layout)
+
+
 def case_install(setup, stage):
     with Session(1280, 800, False, "installer", ARTIFACTS) as session:
         install(session, setup)
@@ -207,9 +218,7 @@ def case_install(setup, stage):
               f"started from its shortcut, the desk showed a box or no window: {windows}")
         log("from its shortcut the desk finds its sounds")
 
-        rc = quiet_uninstall(session, layout)
-        check(rc == 0, f"the quiet uninstall ended with {rc}")
-        check_nothing_left(session, layout)
+        uninstall_leaving_nothing(session, layout)
         log("the quiet uninstall returned with nothing left")
 
 
@@ -231,8 +240,7 @@ def case_upgrade_running(setup, stage):
         check(not desk_running(session), "setup /S returned with the old desk still running")
         check_installed(session, layout, stage)
         log("setup /S closed the running desk and put this build's files in place")
-        check(quiet_uninstall(session, layout) == 0, "the quiet uninstall failed")
-        check_nothing_left(session, layout)
+        uninstall_leaving_nothing(session, layout)
 
 
 def installer_windows(session):
@@ -306,9 +314,7 @@ def case_uninstall_running(setup, stage):
         layout = Layout(session, all_users=True)
         check_installed(session, layout, stage)
         start_desk(session, "desk", "start", layout.windows_menu + "\\" + SHORTCUTS[0])
-        rc = quiet_uninstall(session, layout)
-        check(rc == 0, f"the quiet uninstall over the running desk ended with {rc}")
-        check_nothing_left(session, layout)
+        uninstall_leaving_nothing(session, layout, "the quiet uninstall over the running desk")
         check(not desk_running(session), "the desk still runs after the uninstall")
         log("the quiet uninstall closed the desk and returned with nothing left")
 
@@ -327,14 +333,47 @@ def case_current_user(setup, stage):
         stop_desk(session)
         check([w["box"] for w in windows] == [False],
               f"started from the user's shortcut, the desk showed a box or no window: {windows}")
-        check(quiet_uninstall(session, layout) == 0, "the quiet uninstall failed")
-        check_nothing_left(session, layout)
+        uninstall_leaving_nothing(session, layout)
         log("the per-user install uninstalled with nothing left")
+
+
+def case_reinstall(setup, stage):
+    with Session(1280, 800, False, "installer-reinstall", ARTIFACTS) as session:
+        install(session, setup)
+        layout = Layout(session, all_users=True)
+        check(quiet_uninstall(session, layout) == 0, "the quiet uninstall failed")
+        install(session, setup)
+        # What the old uninstaller's clean-up copy does is done by now.
+        time.sleep(3.0)
+        check_installed(session, layout, stage)
+        log("an install straight after the quiet uninstall stays whole")
+        uninstall_leaving_nothing(session, layout, "the second quiet uninstall")
+
+
+def case_moved(setup, stage):
+    with Session(1280, 800, False, "installer-moved", ARTIFACTS) as session:
+        c = os.path.join(session.env["HORAVEL_WINE_SESSION"], "drive_c")
+        # /D= is NSIS's folder switch: the last one, unquoted.
+        install(session, setup, r"/D=C:\Horavel-old")
+        old_folder = os.path.join(c, "Horavel-old")
+        check(os.path.isfile(os.path.join(old_folder, "horavel_desk.exe")),
+              f"/D= did not install into {old_folder}")
+        install(session, setup, r"/D=C:\Horavel-new")
+        layout = Layout(session, all_users=True)
+        layout.folder = os.path.join(c, "Horavel-new")
+        check_installed(session, layout, stage)
+        check(not os.path.exists(old_folder), f"the earlier install is left in {old_folder}")
+        location = reg_value(session, "HKLM", "InstallLocation")
+        check(location == r"C:\Horavel-new",
+              f"the one uninstall entry names {location}, not the new folder")
+        log("an install into another folder removed the earlier one; one entry is left")
+        uninstall_leaving_nothing(session, layout)
 
 
 CASES = {"install": case_install, "upgrade_running": case_upgrade_running,
          "upgrade_asks": case_upgrade_asks,
-         "uninstall_running": case_uninstall_running, "current_user": case_current_user}
+         "uninstall_running": case_uninstall_running, "current_user": case_current_user,
+         "reinstall": case_reinstall, "moved": case_moved}
 
 if __name__ == "__main__":
     signal_safe()

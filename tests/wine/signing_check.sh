@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The downloads made with a packager's certificate, as a packager would:
-# a throwaway self-signed one, with a password in a file. Both programs and
-# the installer must carry a signature that osslsigncode verifies against it,
-# dated with the commit, and two such builds must still be the same bytes.
+# a throwaway self-signed one, with a password in a file. Both programs, the
+# installer and the uninstaller it writes must carry a signature that
+# osslsigncode verifies against it, dated with the commit, and two such
+# builds must still be the same bytes.
 #
-#   signing_check.sh MAKE-DIST-ARGS-AFTER-DIST...
+#   HORAVEL_WINE_RUNNER="wine-run.sh PREFIX" signing_check.sh MAKE-DIST-ARGS-AFTER-DIST...
 #
-# (make-dist.sh's arguments from VERSION on.)
+# (make-dist.sh's arguments from VERSION on; the runner installs the signed
+# installer under Wine to get at its uninstaller.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 make_dist="$here/../../packaging/windows/make-dist.sh"
@@ -28,10 +30,20 @@ for build in one two; do
     { cat "$work/$build.log"; exit 1; }
 done
 
+# The uninstaller exists only once the installer has written it: installed
+# silently under Wine, and copied out to the Unix side in the same run.
+: "${HORAVEL_WINE_RUNNER:?names wine-run.sh and its prefix}"
+windows_work="Z:${work//\//\\}"
+setup_name=$(basename "$work"/one/horavel-*-setup-x64.exe)
+# shellcheck disable=SC2086 # the runner is a command and its prefix
+$HORAVEL_WINE_RUNNER cmd /c "$windows_work\\one\\$setup_name /S /D=C:\\horavel-signed && \
+copy C:\\horavel-signed\\uninstall.exe $windows_work\\uninstall.exe" >"$work/install.log" 2>&1 ||
+  { echo "FAIL the signed installer did not install:"; cat "$work/install.log"; exit 1; }
+
 failed=0
 signing_time=$(TZ=UTC LC_ALL=C date -d "@$epoch" '+%b %e %H:%M:%S %Y')
 for file in "$work"/one/stage/*/horavel_desk.exe "$work"/one/stage/*/horavel_screen.exe \
-  "$work"/one/horavel-*-setup-x64.exe; do
+  "$work"/one/horavel-*-setup-x64.exe "$work/uninstall.exe"; do
   out=$(osslsigncode verify -CAfile "$work/cert.pem" -in "$file" 2>&1) || true
   if ! grep -q '^Signature verification: ok' <<<"$out"; then
     echo "FAIL $(basename "$file"): not signed, or the signature does not verify:"
