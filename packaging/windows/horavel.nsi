@@ -10,6 +10,7 @@
 ;   /S             installs (and uninstalls) without asking anything
 ;   /AllUsers      for all users; needs administrator rights
 ;   /CurrentUser   for the current user, even with administrator rights
+;   /D=<folder>    installs there (the last switch, unquoted)
 ; An install over an earlier one upgrades it in place. The programs must not
 ; be running from the install folder while files are written or removed:
 ; asked interactively, closed silently; the exit code is not 0 if a file
@@ -45,6 +46,9 @@ SetDateSave off
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
+; MultiUser sets the folder whenever the kind of install is chosen, over the
+; one given with /D=; this puts that one back.
+!define MULTIUSER_INSTALLMODE_FUNCTION KeepCommandLineFolder
 !include MultiUser.nsh
 !include MUI2.nsh
 !include x64.nsh
@@ -212,6 +216,9 @@ FunctionEnd
 !insertmacro RUNNING_PROGRAM_FUNCTIONS "un."
 
 ; ------------------------------------------------------------ install
+; The folder given with /D= (NSIS sets it before .onInit), or empty.
+Var CommandLineFolder
+
 Function .onInit
   SetRegView 64
   ${IfNot} ${RunningX64}
@@ -219,7 +226,14 @@ Function .onInit
     SetErrorLevel 2
     Quit
   ${EndIf}
+  StrCpy $CommandLineFolder $INSTDIR
   !insertmacro MULTIUSER_INIT
+FunctionEnd
+
+Function KeepCommandLineFolder
+  ${If} $CommandLineFolder != ""
+    StrCpy $INSTDIR $CommandLineFolder
+  ${EndIf}
 FunctionEnd
 
 ; The finish page's start: as the signed-in user, never with the rights the
