@@ -8,8 +8,9 @@
 #                                     the installer and their SHA256SUMS
 #   scripts/build-windows.sh --test   the same, then the Windows tests under Wine
 #
-# The downloads of one commit are the same bytes on every machine: their
-# dates are the commit's (SOURCE_DATE_EPOCH). With a packager's certificate
+# The downloads of one commit are the same bytes on every machine with the
+# same Debian packages: their dates are the commit's (SOURCE_DATE_EPOCH) and
+# no path of the machine's is in them. With a packager's certificate
 # set, the programs and the installer are signed (packaging/windows/sign.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."

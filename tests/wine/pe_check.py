@@ -1,13 +1,15 @@
 """What Windows reads from a program's file before it runs it.
 
-    python3 pe_check.py EPOCH PROGRAM.exe...
+    python3 pe_check.py EPOCH PROGRAM.exe... [--no-path DIR...]
 
 Each program must carry an application manifest that asks for the invoker's
 rights (never elevation), names Windows 10/11 as supported (else Windows runs
 it in a compatibility mode) and declares per-monitor DPI awareness, as Qt sets
 it at start-up. Its header must say it is aware of terminal servers (Remote
 Desktop), and hold no build time: the link date is EPOCH, the commit's, or
-none. Read with pefile, on the build machine.
+none. Nor may the file hold any DIR given (the checkout, the build folder,
+the libraries' cache), in UTF-8 or UTF-16: a path there makes the download
+differ from machine to machine. Read with pefile, on the build machine.
 """
 
 import sys
@@ -69,11 +71,21 @@ def check_program(path, epoch):
     return faults
 
 
+def paths_in(path, dirs):
+    with open(path, "rb") as f:
+        data = f.read()
+    return [f"holds the path {d}" for d in dirs
+            if d.encode() in data or d.encode("utf-16-le") in data]
+
+
 def main():
     epoch = int(sys.argv[1])
+    args = sys.argv[2:]
+    programs, dirs = (args[:args.index("--no-path")], args[args.index("--no-path") + 1:]) \
+        if "--no-path" in args else (args, [])
     failed = False
-    for path in sys.argv[2:]:
-        faults = check_program(path, epoch)
+    for path in programs:
+        faults = check_program(path, epoch) + paths_in(path, dirs)
         for fault in faults:
             print(f"FAIL {path}: {fault}")
         if not faults:
