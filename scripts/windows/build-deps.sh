@@ -183,6 +183,9 @@ qt_options=(
   -DFEATURE_fontcombobox=OFF -DFEATURE_keysequenceedit=OFF
   # Debian's tarball leaves out the Wintab headers
   -DFEATURE_tabletevent=OFF
+  # The MIME database compressed by Qt's Perl script, whose gzip header holds
+  # no time, rather than by CMake's, whose header holds the build's
+  -DQT_AVOID_CMAKE_ARCHIVING_API=ON
 )
 
 # The cache's own path would reach the programs, through __FILE__ in the
