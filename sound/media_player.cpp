@@ -233,23 +233,24 @@ private:
 
     // The output for this sound: its rate where every device takes it, its
     // own layout unless the sound server has refused that.
-    SDL_AudioSpec SpecFor(const SoundFile& sound) const {
-        SDL_AudioSpec spec{};
-        spec.freq = OutputRate(sound.Rate());
-        spec.format = AUDIO_S16SYS;
+    SDL_AudioSpec FormatFor(const SoundFile& sound) const {
+        SDL_AudioSpec wanted{};
+        wanted.freq = OutputRate(sound.Rate());
+        wanted.format = AUDIO_S16SYS;
         const int channels = sound.Channels();
-        spec.channels = static_cast<Uint8>(refused_.count(channels) ? 2 : channels);
-        spec.samples = BufferFrames(spec.freq);
-        return spec;
+        wanted.channels = static_cast<Uint8>(refused_.count(channels) ? 2 : channels);
+        wanted.samples = BufferFrames(wanted.freq);
+        return wanted;
     }
 
-    static std::size_t FrameBytes(const SDL_AudioSpec& spec) {
-        return SDL_AUDIO_BITSIZE(spec.format) / 8 * std::size_t{spec.channels};
+    static std::size_t FrameBytes(const SDL_AudioSpec& audio) {
+        return SDL_AUDIO_BITSIZE(audio.format) / 8 * std::size_t{audio.channels};
     }
 
     // How much of the sound is made ahead of what is handed out.
     std::size_t Ahead() const {
-        return static_cast<std::size_t>(spec_.freq) * kAheadMilliseconds / 1000 * FrameBytes(spec_);
+        return static_cast<std::size_t>(format_.freq) * kAheadMilliseconds / 1000 *
+               FrameBytes(format_);
     }
 
     // Opens an output in the sound's format, already playing silence, so
@@ -271,12 +272,12 @@ private:
             ReportNoOutput(problem);
             return false;
         }
-        device_ = TryDevice(SpecFor(*sound_), problem);
+        device_ = TryDevice(FormatFor(*sound_), problem);
         if (device_ == 0 && sound_->Channels() > 2) {
             // Some sound servers refuse some layouts (PulseAudio's five and
             // seven channels); stereo they all take, and SDL mixes down.
             refused_.insert(sound_->Channels());
-            device_ = TryDevice(SpecFor(*sound_), problem);
+            device_ = TryDevice(FormatFor(*sound_), problem);
         }
         if (device_ == 0) {
             ReportNoOutput(problem);
@@ -289,20 +290,20 @@ private:
     // 0, with SDL's reason in `problem`, when no output can be had. The
     // output is asked for in exactly the format the sound is made in: SDL
     // converts to the device's own where that differs.
-    SDL_AudioDeviceID TryDevice(SDL_AudioSpec spec, std::string& problem) {
-        timeline_.Reset(spec.freq, FrameBytes(spec));
-        spec.callback = &PullFromTimeline;
-        spec.userdata = &timeline_;
+    SDL_AudioDeviceID TryDevice(SDL_AudioSpec wanted, std::string& problem) {
+        timeline_.Reset(wanted.freq, FrameBytes(wanted));
+        wanted.callback = &PullFromTimeline;
+        wanted.userdata = &timeline_;
         SDL_AudioSpec have{};
         const std::lock_guard setUp(SdlSetUp());
         sdl_->MuteSystemReports();
-        const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &spec, &have, 0);
+        const SDL_AudioDeviceID device = sdl_->OpenAudioDevice(nullptr, 0, &wanted, &have, 0);
         sdl_->RestoreSystemReports();
         if (device == 0) {
             problem = sdl_->Problem();
             return 0;
         }
-        spec_ = spec;
+        format_ = wanted;
         sdl_->PauseAudioDevice(device, 0);
         return device;
     }
@@ -314,7 +315,7 @@ private:
     // The start of the sound for the open output: what Stop kept, then as
     // much more as is made ahead.
     std::vector<Uint8> Prepare() {
-        if (!converter_ || spec_.freq != made_.freq || spec_.channels != made_.channels) {
+        if (!converter_ || format_.freq != made_.freq || format_.channels != made_.channels) {
             // What Stop kept was made for another output; the sound goes on
             // from where it was read to.
             carried_.clear();
@@ -332,7 +333,7 @@ private:
         if (converter_) {
             sdl_->FreeAudioStream(converter_);
         }
-        made_ = spec_;
+        made_ = format_;
         converter_ = sdl_->NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(sound_->Channels()),
                                           sound_->Rate(), made_.format, made_.channels, made_.freq);
         read_ = false;
@@ -453,7 +454,7 @@ private:
     bool sdlRunning_ = false;
     SDL_AudioDeviceID device_ = 0;
     // The open output's format, and the one the converter makes.
-    SDL_AudioSpec spec_{};
+    SDL_AudioSpec format_{};
     SDL_AudioSpec made_{};
     // Layouts the sound server has refused: stereo is opened instead.
     std::set<int> refused_;
