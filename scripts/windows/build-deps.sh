@@ -190,9 +190,10 @@ qt_options=(
 
 # The cache's own path would reach the programs, through __FILE__ in the
 # libraries' messages and Qt's configured prefix, and make the downloads
-# differ from one cache to another: every builder writes it as
-# /horavel-windows, and Qt is configured for a prefix there and installed
-# (staged) into its cache folder.
+# differ from one cache to another: every builder compiles with these flags,
+# which write it as /horavel-windows, and Qt is configured for a prefix there
+# and installed (staged) into its cache folder.
+cache_path_map() { printf '%s' "-ffile-prefix-map=$cache=/horavel-windows"; }
 
 # build_qt NAME PREFIX OPTIONS...: Qt from $src.
 build_qt() {
@@ -202,8 +203,8 @@ build_qt() {
   log "this happens once per machine and takes about 25 minutes on two idle cores"
   quietly "$cache/qt-configure.log" cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX=/horavel-windows/qt \
-    -DCMAKE_STAGING_PREFIX="$prefix" -DCMAKE_C_FLAGS="-ffile-prefix-map=$cache=/horavel-windows" \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$cache=/horavel-windows" "$@"
+    -DCMAKE_STAGING_PREFIX="$prefix" -DCMAKE_C_FLAGS="$(cache_path_map)" \
+    -DCMAKE_CXX_FLAGS="$(cache_path_map)" "$@"
   if ! cmake --build "$build" -j"$jobs" 2>&1 | tee "$cache/qt-build.log" | progress Qt; then
     log "Qt's build failed; the end of $cache/qt-build.log:"
     grep -m 20 -B2 -A10 'error' "$cache/qt-build.log" >&2 || tail -n 40 "$cache/qt-build.log" >&2
@@ -220,8 +221,7 @@ build_cmake() {
   rm -rf "$build"
   quietly "$cache/$name-configure.log" cmake -S "$src" -B "$build" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DCMAKE_C_FLAGS="-ffile-prefix-map=$cache=/horavel-windows" \
-    -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$cache=/horavel-windows" \
+    -DCMAKE_C_FLAGS="$(cache_path_map)" -DCMAKE_CXX_FLAGS="$(cache_path_map)" \
     -DCMAKE_BUILD_TYPE=Release -DHORAVEL_WINDOWS_PREFIXES="$deps_path" "$@"
   quietly "$cache/$name-build.log" cmake --build "$build" -j"$jobs"
   quietly "$cache/$name-install.log" cmake --install "$build"
@@ -237,7 +237,7 @@ build_autotools() {
   (cd "$build" && quietly "$cache/$name-configure.log" "$src/configure" \
     --host=x86_64-w64-mingw32 --prefix="$prefix" --enable-static --disable-shared \
     CC=x86_64-w64-mingw32-gcc-posix CXX=x86_64-w64-mingw32-g++-posix \
-    CFLAGS="-g -O2 -ffile-prefix-map=$cache=/horavel-windows" "$@")
+    CFLAGS="-g -O2 $(cache_path_map)" "$@")
   quietly "$cache/$name-build.log" make -C "$build" -j"$jobs"
   quietly "$cache/$name-install.log" make -C "$build" install
   rm -rf "$build"
@@ -263,7 +263,7 @@ library() {
   fetch_source "$pkg"
   version=${src##*/"${pkg}"_}
   id=$(key "$pkg $version" "$toolchain_id" "$deps_path" "$also" "$*" \
-    "$(declare -f "$builder" build_cmake)" \
+    "$(declare -f "$builder" build_cmake cache_path_map)" \
     "$(for p in $patches; do printf '%s ' "$p"; sha256sum <"$here/patches/$p"; done)")
   prefix="$cache/$name-${version//[:~]/_}-$id"
   [ -f "$prefix/.done" ] && return

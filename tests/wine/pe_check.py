@@ -80,9 +80,10 @@ def paths_in(path, dirs):
 
 def main():
     epoch = int(sys.argv[1])
-    args = sys.argv[2:]
-    programs, dirs = (args[:args.index("--no-path")], args[args.index("--no-path") + 1:]) \
-        if "--no-path" in args else (args, [])
+    programs, dirs = sys.argv[2:], []
+    if "--no-path" in programs:
+        at = programs.index("--no-path")
+        programs, dirs = programs[:at], programs[at + 1:]
     failed = False
     for path in programs:
         faults = check_program(path, epoch) + paths_in(path, dirs)
