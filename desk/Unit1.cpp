@@ -63,6 +63,11 @@ TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
           ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
                        Core.TimeText());
       }) {
+    // An Open the player could not answer in time fails later, from its
+    // own thread; the error box says so as it would have at the Open.
+    MediaPlayer1->OnLateFailure = [](const std::string& message) {
+        ui::ShowErrorBoxLater(QString::fromStdString(message));
+    };
     buildLayout();
     buildMenu();
 

@@ -3,7 +3,9 @@
 // by a player that records what it was asked to do.
 #pragma once
 
-#include <chrono>
+#include "player_settings.h"
+
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,6 +24,10 @@ public:
 
     // The path the next Open reads, relative to the current directory.
     std::string FileName;
+    // Told, from another thread, of an Open's failure that was found after
+    // the Open had returned (see CreateSdlMediaPlayer); the file is then not
+    // open. Set it before the first Open; unset, such failures go unsaid.
+    std::function<void(const std::string& message)> OnLateFailure;
 
     // Closes any open file, then opens FileName positioned at its start.
     // On failure throws EMediaError and no file is open.
@@ -38,15 +44,28 @@ public:
     virtual bool IsOpen() const = 0;
 };
 
-// How long after its Play the real player's every sound is heard: the same
-// for each, so that sounds played a second apart are heard a second apart.
-inline constexpr std::chrono::milliseconds kPlayLatency{250};
-
-// The real player: libsndfile reads the file's header and first block at
-// Open; SDL's audio output is opened on the player's own thread, which
-// streams the file into it and closes it at Stop, or a moment after the
-// sound has ended or was closed. Play, Stop and Close only say what is
-// wanted and return.
-std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer();
+// The real player. Every step only says what is wanted and returns; a
+// thread of the player's own opens, reads and closes the files and SDL's
+// audio outputs, so that no file system and no sound server can hold the
+// calling thread:
+// - Open waits for that thread's answer for at most
+//   PlayerSettings::OpenAnswerWait. A file that fails within that time fails
+//   the Open as above. One that takes longer leaves the Open returned with
+//   the file counted as open; if it then fails, OnLateFailure is told the
+//   same message, and from then on the file is not open (Play and Stop throw
+//   "No MCI device open"). A Play or Stop taken before then is not heard.
+// - Each Play that finds no output playing opens one, with the sound at the
+//   start of its stream, PlayerSettings::PlayLatency after the Play on the
+//   output's clock. A Play while the sound plays lets it play on.
+// - Stop and Close silence the sound at once; the output closes. Stop keeps
+//   what had not been played, so the next Play goes on from there; a sound
+//   played to its end starts again from the top.
+// - An output closes soon after its sound has ended, and one whose sound
+//   server has gone is given up at once; the next Play opens a new one. SDL's
+//   audio stays up for PlayerSettings::Linger after the last output closed,
+//   then nothing of SDL's runs and the thread sleeps until the next step.
+// - An output that cannot be opened is said once on standard error, and
+//   again only after one has opened in between; the sound is not heard.
+std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer(const PlayerSettings& settings = {});
 
 } // namespace horavel

@@ -61,6 +61,7 @@ const SdlAudio* LoadSdlAudio(std::string& problem) {
         !Find(library, "SDL_OpenAudioDevice", audio.OpenAudioDevice) ||
         !Find(library, "SDL_PauseAudioDevice", audio.PauseAudioDevice) ||
         !Find(library, "SDL_CloseAudioDevice", audio.CloseAudioDevice) ||
+        !Find(library, "SDL_GetAudioDeviceStatus", audio.GetAudioDeviceStatus) ||
         !Find(library, "SDL_NewAudioStream", audio.NewAudioStream) ||
         !Find(library, "SDL_AudioStreamPut", audio.AudioStreamPut) ||
         !Find(library, "SDL_AudioStreamGet", audio.AudioStreamGet) ||

@@ -12,13 +12,21 @@ void NothingToMute() {}
 
 const SdlAudio* LoadSdlAudio(std::string&) {
     static const SdlAudio audio = [] {
-        SdlAudio table{&SDL_SetHint,          &SDL_InitSubSystem,
-                       &SDL_QuitSubSystem,    &SDL_OpenAudioDevice,
-                       &SDL_PauseAudioDevice, &SDL_CloseAudioDevice,
-                       &SDL_NewAudioStream,   &SDL_AudioStreamPut,
-                       &SDL_AudioStreamGet,   &SDL_AudioStreamAvailable,
-                       &SDL_AudioStreamFlush, &SDL_FreeAudioStream,
-                       &SDL_GetError,         &NothingToMute,
+        SdlAudio table{&SDL_SetHint,
+                       &SDL_InitSubSystem,
+                       &SDL_QuitSubSystem,
+                       &SDL_OpenAudioDevice,
+                       &SDL_PauseAudioDevice,
+                       &SDL_CloseAudioDevice,
+                       &SDL_GetAudioDeviceStatus,
+                       &SDL_NewAudioStream,
+                       &SDL_AudioStreamPut,
+                       &SDL_AudioStreamGet,
+                       &SDL_AudioStreamAvailable,
+                       &SDL_AudioStreamFlush,
+                       &SDL_FreeAudioStream,
+                       &SDL_GetError,
+                       &NothingToMute,
                        &NothingToMute};
         table.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         return table;

@@ -1,7 +1,7 @@
 // A real run with the real player, heard through SDL's disk output: the
-// reminder and the chimes are heard a second apart, each chime cutting off
-// the one before, on one output that the end of the run closes, silencing
-// the last chime.
+// reminder and the chimes each open an output of their own with the sound
+// at its start; each chime cuts off the one before, and the end of the run
+// closes the last output, silencing the last chime.
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
@@ -16,6 +16,8 @@
 #include <QtTest>
 
 #include <map>
+#include <set>
+#include <string>
 
 namespace ui = horavel::ui;
 namespace soundtest = horavel::soundtest;
@@ -41,6 +43,8 @@ private slots:
 
         soundtest::DiskRecorder recorder;
         std::map<int, bool> openAfterCue;
+        std::map<int, int> takeOf;
+        std::set<std::string> outputsBefore;
         QString order;
         {
             TForm1 form;
@@ -50,11 +54,16 @@ private slots:
             connect(form.Timer2, &ui::Timer::timeout, [&] {
                 order += 'C';
                 const int count = form.Core.RemainingSeconds;
-                // The reminder at 6 opens the output; the end of the run
-                // closes it.
-                openAfterCue[count] = count == 0   ? !soundtest::OutputBecomes(false)
-                                      : count == 6 ? soundtest::OutputBecomes(true)
-                                                   : soundtest::OutputOpen();
+                if (count == 0) {
+                    openAfterCue[count] = !soundtest::OutputBecomes(false);
+                    return;
+                }
+                // Each cue's output has opened its take once its thread
+                // runs; the next output records to a take of its own.
+                openAfterCue[count] = soundtest::NewOutputOpens(outputsBefore);
+                outputsBefore = soundtest::OutputThreads();
+                takeOf[count] = recorder.Current();
+                recorder.Next();
             });
             form.UpDown2->setPosition(0);
             form.UpDown1->setPosition(7);
@@ -68,26 +77,29 @@ private slots:
 
         // Every second brings the tick first, then the cue event.
         QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTC"));
-        // One output from the reminder to the end of the run.
         for (int count = 6; count >= 1; --count)
-            QVERIFY2(openAfterCue.at(count), qPrintable(QStringLiteral("closed at %1").arg(count)));
+            QVERIFY2(openAfterCue.at(count),
+                     qPrintable(QStringLiteral("no output at %1").arg(count)));
         QVERIFY2(!openAfterCue.at(0), "the end of the run left the output open");
 
-        const soundtest::Recording heard = recorder.Take(1, 44100, 1);
-        const QByteArray described = QByteArray::fromStdString(soundtest::Describe(heard));
-        const auto runs = heard.LoudRuns();
-        QVERIFY2(runs.size() == 6, described);
-        // The reminder, 0.2 s at 440 Hz.
-        const auto [from, to] = runs.front();
-        QVERIFY2(to - from > 0.15 && to - from < 0.25, described);
-        QVERIFY2(std::abs(heard.Frequency(from + 0.03, to - 0.03) - 440) < 20, described);
-        // 5 to 1: a chime each, a second after the sound before, cut off by
-        // the next one; the last by the end of the run, a second later.
-        for (std::size_t chime = 1; chime < runs.size(); ++chime) {
-            const auto [start, end] = runs[chime];
-            QVERIFY2(std::abs(start - runs[chime - 1].first - 1.0) < 0.08, described);
-            QVERIFY2(end - start > 0.6 && end - start < 1.0, described);
-            QVERIFY2(std::abs(heard.Frequency(start + 0.1, end - 0.1) - 880) < 30, described);
+        // The reminder, 0.2 s at 440 Hz; then 5 to 1, a chime each, cut off
+        // a second later by the next one, the last by the end of the run.
+        // Each begins with its output's stream, behind no silence.
+        for (int count = 6; count >= 1; --count) {
+            const soundtest::Recording heard = recorder.Take(takeOf.at(count), 44100, 1);
+            const QByteArray described = QStringLiteral("at %1: ").arg(count).toUtf8() +
+                                         QByteArray::fromStdString(soundtest::Describe(heard));
+            const auto runs = heard.LoudRuns();
+            QVERIFY2(runs.size() == 1, described);
+            const auto [from, to] = runs.front();
+            QVERIFY2(from < 0.02, described);
+            const double hertz = count == 6 ? 440 : 880;
+            QVERIFY2(std::abs(heard.Frequency(from + 0.03, to - 0.03) - hertz) < hertz / 30,
+                     described);
+            if (count == 6)
+                QVERIFY2(to - from > 0.15 && to - from < 0.25, described);
+            else
+                QVERIFY2(to - from > 0.85 && to - from < 1.1, described);
         }
     }
 };

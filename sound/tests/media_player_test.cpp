@@ -37,13 +37,6 @@ std::string MediaErrorOf(const std::function<void()>& step) {
     return "(no EMediaError)";
 }
 
-std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file) {
-    auto player = CreateSdlMediaPlayer();
-    player->FileName = file;
-    player->Open();
-    return player;
-}
-
 void ExpectNothingOpen(MediaPlayer& player) {
     EXPECT_FALSE(player.IsOpen());
     EXPECT_EQ(MediaErrorOf([&] { player.Play(); }), kNoDeviceOpen);
@@ -53,7 +46,7 @@ void ExpectNothingOpen(MediaPlayer& player) {
 }
 
 TEST(MediaPlayer, PlayAndStopNeedAnOpenFileAndCloseNeedsNothing) {
-    auto player = CreateSdlMediaPlayer();
+    auto player = QuickPlayer();
     ExpectNothingOpen(*player);
     EXPECT_NO_THROW(player->Close());
     EXPECT_NO_THROW(player->Close());
@@ -111,6 +104,7 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
     RunIn(dir.Path(), "sox -n -r 8000 -c 9 -b 16 nine_channels.wav synth 0.2 sine 440"
                       " && sox -n -r 8000 -c 8 -b 16 eight_channels.wav synth 0.2 sine 440"
                       " && sox -n -r 1000 -c 1 -b 16 three_frames.wav synth 0.003 sine 100"
+                      " && sox -n -r 8000 -c 1 -b 16 long.wav synth 60 sine 440 vol 0.5"
                       " && mkfifo fifo.wav");
     const std::vector<std::uint8_t> eight = ReadBytes(dir.Path() / "eight_channels.wav");
     const std::vector<std::uint8_t> three = ReadBytes(dir.Path() / "three_frames.wav");
@@ -154,9 +148,11 @@ TEST(MediaPlayer, OddFilesAreRefusedWithAClearMessageAndLeaveNothingOpen) {
             WriteBytes(path, c.bytes);
         }
 
-        // A player with a file playing: the failed Open must close it.
-        auto player = OpenPlayer(ShortWav());
+        // A player with a file playing, for longer than the checks below
+        // wait: the failed Open must close it.
+        auto player = OpenPlayer(dir / "long.wav");
         player->Play();
+        ASSERT_TRUE(OutputBecomes(true));
         player->FileName = path;
         const std::string message = MediaErrorOf([&] { player->Open(); });
 
@@ -203,7 +199,7 @@ TEST(MediaPlayer, CutOffFilesAndLongSoundsOpenAndPlay) {
     for (const char* name : {"cut_half.mp3", "cut_last_byte.mp3", "cut.wav", "lying_xing.mp3",
                              "sixteen_minutes.wav", "thirty_minutes.mp3", "ten_minutes_cd.wav"}) {
         SCOPED_TRACE(name);
-        auto player = CreateSdlMediaPlayer();
+        auto player = QuickPlayer();
         player->FileName = dir / name;
         EXPECT_EQ(MediaErrorOf([&] { player->Open(); }), "(no EMediaError)");
         EXPECT_TRUE(player->IsOpen());
@@ -234,7 +230,7 @@ TEST(MediaPlayer, EveryRateAndChannelCountPlaysAndStops) {
                                   " synth 1 sine 440 vol 0.5");
         }
     }
-    auto player = CreateSdlMediaPlayer();
+    auto player = QuickPlayer();
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         player->FileName = dir / name;
@@ -269,9 +265,9 @@ TEST(MediaPlayer, RelativeNamesAreFoundFromTheCurrentDirectory) {
     const std::filesystem::path before = std::filesystem::current_path();
 
     std::filesystem::current_path(dir.Path());
-    auto ding = CreateSdlMediaPlayer();
+    auto ding = QuickPlayer();
     ding->FileName = "WAV/Ding.wav";
-    auto sound = CreateSdlMediaPlayer();
+    auto sound = QuickPlayer();
     sound->FileName = "WAV/Sound.mp3";
     const std::string dingOpened = MediaErrorOf([&] { ding->Open(); });
     const std::string soundOpened = MediaErrorOf([&] { sound->Open(); });
@@ -306,13 +302,15 @@ TEST(MediaPlayer, TheOutputClosesByItselfOnceTheSoundHasEnded) {
 }
 
 // Chimes a second apart, as the cue timer plays them (each closes the one
-// before, opens the chime again and plays it): one output carries them all,
-// so that the sound server does not start each on a stream of its own, and
-// it goes, with SDL's audio, soon after the last.
-TEST(MediaPlayer, ChimesASecondApartShareAnOutputThatGoesSoonAfterTheLast) {
+// before, opens the chime again and plays it), with the programs' own
+// settings: each is heard on an output of its own that opens with it and
+// closes soon after it, while SDL's audio stays up in between, so that the
+// next output opens at once; it goes soon after the last chime.
+TEST(MediaPlayer, ChimesASecondApartKeepSdlUpAndItGoesSoonAfterTheLast) {
     using Clock = std::chrono::steady_clock;
     auto player = CreateSdlMediaPlayer();
-    bool stayedOpen = true;
+    bool stayedUp = true;
+    bool closedBetween = true;
     Clock::time_point lastPlay;
     for (int chime = 5; chime >= 1; --chime) {
         SCOPED_TRACE(chime);
@@ -322,12 +320,16 @@ TEST(MediaPlayer, ChimesASecondApartShareAnOutputThatGoesSoonAfterTheLast) {
         player->Play();
         lastPlay = Clock::now();
         EXPECT_TRUE(OutputBecomes(true));
+        bool closed = false;
         while (Clock::now() < lastPlay + 1s) {
-            stayedOpen = stayedOpen && OutputOpen() && AudioRunning();
+            stayedUp = stayedUp && AudioRunning();
+            closed = closed || !OutputOpen();
             Sleep(5ms);
         }
+        closedBetween = closedBetween && closed;
     }
-    EXPECT_TRUE(stayedOpen) << "the output closed between two chimes";
+    EXPECT_TRUE(stayedUp) << "SDL's audio went between two chimes";
+    EXPECT_TRUE(closedBetween) << "an output outlived its chime by most of a second";
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(lastPlay + 3s - Clock::now());
     EXPECT_TRUE(AudioBecomes(false, left)) << "SDL's audio is up 3 s after the last chime";
@@ -339,7 +341,7 @@ TEST(MediaPlayer, ChimesASecondApartShareAnOutputThatGoesSoonAfterTheLast) {
 // it: a burst of steps, as the cue timer takes them in one second, leaves the
 // output as the last one wants it.
 TEST(MediaPlayer, StepsInABurstEndAsTheLastOneWants) {
-    auto player = CreateSdlMediaPlayer();
+    auto player = QuickPlayer();
     for (int i = 0; i < 20; ++i) {
         player->Close();
         player->FileName = i % 2 ? ShortWav() : ToneWav();

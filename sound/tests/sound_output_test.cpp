@@ -21,10 +21,10 @@ using namespace std::chrono_literals;
 // All the tone files below are 44.1 kHz stereo.
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-// A sound is heard kPlayLatency after its Play, and its output opens a few
-// milliseconds after the Play: that far into the take the sound begins.
-const double kBegins = std::chrono::duration<double>(kPlayLatency).count();
-constexpr double kBeginsWithin = 0.03;
+// Each Play opens an output with the sound at the start of its stream: the
+// take begins with the sound, not with a buffer (46 ms) or more of silence.
+constexpr double kBegins = 0;
+constexpr double kBeginsWithin = 0.02;
 
 class SoundOutput : public testing::Test {
 protected:
@@ -36,12 +36,7 @@ protected:
         SoundFiles();
     }
 
-    std::unique_ptr<MediaPlayer> Open(const std::string& file) {
-        auto player = CreateSdlMediaPlayer();
-        player->FileName = file;
-        player->Open();
-        return player;
-    }
+    std::unique_ptr<MediaPlayer> Open(const std::string& file) { return OpenPlayer(file); }
 
     // Waits until the player has opened its output and closed it again
     // after the end of the sound.
@@ -147,7 +142,7 @@ TEST_F(SoundOutput, ACutOffFilePlaysThePartThatIsThere) {
 TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
-    Sleep(kPlayLatency + 300ms);
+    Sleep(300ms);
     player->Stop();
     EXPECT_TRUE(OutputBecomes(false)) << "Stop closes the output";
     EXPECT_TRUE(player->IsOpen());
@@ -167,7 +162,7 @@ TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
 TEST_F(SoundOutput, StopThenCloseSilencesTheSoundAtOnce) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
-    Sleep(kPlayLatency + 200ms);
+    Sleep(200ms);
     player->Stop();
     player->Close();
     EXPECT_TRUE(OutputBecomes(false));
@@ -187,7 +182,7 @@ TEST_F(SoundOutput, PlayAfterStopGoesOnFromWhereItStopped) {
         recorder_.Next();
         const int first = recorder_.Current();
         player->Play();
-        Sleep(kPlayLatency + stopAt);
+        Sleep(stopAt);
         player->Stop();
         EXPECT_TRUE(OutputBecomes(false));
         Sleep(300ms);
@@ -263,18 +258,18 @@ TEST_F(SoundOutput, OpenAfterStopPlaysTheNewFileFromItsStart) {
 }
 
 // Closed, or its player gone, 0.25 s into the sound: no more of it is heard
-// than the output had been handed (at most a buffer). After Close the output
-// plays silence for a moment; a player that goes takes it with it at once.
+// than the output had been handed (at most a buffer), and the output closes
+// at once.
 TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
-    Sleep(kPlayLatency + 250ms);
+    Sleep(250ms);
     player->Close();
     EXPECT_TRUE(OutputBecomes(false));
     player->Open();
     recorder_.Next();
     player->Play();
-    Sleep(kPlayLatency + 250ms);
+    Sleep(250ms);
     player.reset();
     EXPECT_FALSE(OutputOpen());
 
@@ -286,8 +281,8 @@ TEST_F(SoundOutput, CloseAndDestructionSilenceAPlayingSound) {
         EXPECT_GT(runs[0].second - runs[0].first, 0.2) << Describe(recording);
         EXPECT_LT(runs[0].second - runs[0].first, 0.37) << Describe(recording);
     }
-    EXPECT_GT(Length(Take(1)) - Take(1).LoudRuns()[0].second, 1.0)
-        << "the output closed at once after Close";
+    EXPECT_LT(Length(Take(1)) - Take(1).LoudRuns()[0].second, 0.06)
+        << "the output outlived its sound's Close";
     EXPECT_LT(Length(Take(2)) - Take(2).LoudRuns()[0].second, 0.06)
         << "the output outlived its player";
 }

@@ -202,6 +202,25 @@ double Recording::Frequency(double from, double to) const {
     return crossings / (to - from);
 }
 
+PlayerSettings QuickSettings() {
+    PlayerSettings settings;
+    settings.Linger = std::chrono::milliseconds(200);
+    // A failed Open fails at the Open, however busy the machine.
+    settings.OpenAnswerWait = std::chrono::seconds(5);
+    return settings;
+}
+
+std::unique_ptr<MediaPlayer> QuickPlayer() {
+    return CreateSdlMediaPlayer(QuickSettings());
+}
+
+std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file) {
+    auto player = QuickPlayer();
+    player->FileName = file;
+    player->Open();
+    return player;
+}
+
 bool OutputOpen() {
     return test::SdlOutputOpen();
 }
@@ -212,6 +231,26 @@ bool OutputBecomes(bool open) {
         Sleep(std::chrono::milliseconds(5));
     }
     return OutputOpen() == open;
+}
+
+std::set<std::string> OutputThreads() {
+    return test::SdlOutputThreads();
+}
+
+bool NewOutputOpens(const std::set<std::string>& before) {
+    const auto isNew = [&before] {
+        for (const std::string& thread : OutputThreads()) {
+            if (!before.count(thread)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!isNew() && std::chrono::steady_clock::now() < deadline) {
+        Sleep(std::chrono::milliseconds(2));
+    }
+    return isNew();
 }
 
 bool AudioRunning() {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,12 +60,24 @@ std::string ShortWav(); // 0.3 s, 440 Hz
 std::string HighWav();  // 0.6 s, 880 Hz
 std::string ToneMp3();  // 0.4 s, 440 Hz, lame -V2, with ID3v2 and ID3v1 tags
 
+// The player's settings for tests: SDL's audio lingers a fifth of a second,
+// so that a test need not wait out the programs' linger to see it go, and
+// Open waits for its answer as long as a busy machine may take.
+PlayerSettings QuickSettings();
+// A player with QuickSettings(), and one with FileName opened.
+std::unique_ptr<MediaPlayer> QuickPlayer();
+std::unique_ptr<MediaPlayer> OpenPlayer(const std::string& file);
+
 // Whether the player has an audio output open (see audio_output.h).
 bool OutputOpen();
 // Waits up to 10 s for OutputOpen() to be `open`; says whether it came. The
 // player opens and closes its outputs on a thread of its own, a moment after
 // Play, Stop and Close have returned.
 bool OutputBecomes(bool open);
+// Waits up to 10 s for an output other than those open before (given by
+// their threads, see audio_output.h) to open; says whether one did.
+bool NewOutputOpens(const std::set<std::string>& before);
+std::set<std::string> OutputThreads();
 // Whether SDL's audio is up at all. It stays up for a moment after the last
 // output has closed.
 bool AudioRunning();

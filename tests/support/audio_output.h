@@ -7,22 +7,29 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <system_error>
 
 namespace horavel::test {
 
-inline bool SdlOutputOpen() {
+// The thread ids of the outputs open now: a new output brings a new one.
+inline std::set<std::string> SdlOutputThreads() {
+    std::set<std::string> threads;
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
         std::ifstream comm(task.path() / "comm");
         std::string name;
         // A thread that ends while it is read has no name to give.
         if (std::getline(comm, name) && name.rfind("SDLAudioP", 0) == 0) {
-            return true;
+            threads.insert(task.path().filename().string());
         }
     }
-    return false;
+    return threads;
+}
+
+inline bool SdlOutputOpen() {
+    return !SdlOutputThreads().empty();
 }
 
 } // namespace horavel::test

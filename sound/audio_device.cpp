@@ -1,0 +1,103 @@
+#include "audio_device.h"
+
+#include "audio_system.h"
+
+#include <chrono>
+
+namespace horavel {
+namespace {
+
+int OutputRate(int soundRate) {
+    return soundRate >= 8000 && soundRate <= 192000 ? soundRate : 48000;
+}
+
+// The power of two between 50 and 100 ms of sound. SDL's audio thread must
+// hand the sound server a buffer within that time: a busy machine that held
+// it back for 50 to 70 ms was heard as gaps with 40 ms buffers. The sound is
+// at the start of the first buffer, which the server starts at once, so the
+// buffer's length is no delay; it is what is heard after a Stop at most.
+Uint16 BufferFrames(int rate) {
+    int frames = 256;
+    while (frames < 16384 && frames * 20 <= rate) {
+        frames *= 2;
+    }
+    return static_cast<Uint16>(frames);
+}
+
+std::size_t FrameBytesOf(const SDL_AudioSpec& audio) {
+    return SDL_AUDIO_BITSIZE(audio.format) / 8 * std::size_t{audio.channels};
+}
+
+} // namespace
+
+SDL_AudioSpec AudioDevice::FormatFor(int rate, int channels, const std::set<int>& refused) {
+    SDL_AudioSpec spec{};
+    spec.freq = OutputRate(rate);
+    spec.format = AUDIO_S16SYS;
+    spec.channels = static_cast<Uint8>(refused.count(channels) ? 2 : channels);
+    spec.samples = BufferFrames(spec.freq);
+    return spec;
+}
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(const SdlAudio& sdl, const SDL_AudioSpec& format,
+                                               std::vector<std::uint8_t> start,
+                                               Timeline::Clock::time_point at,
+                                               std::string& problem) {
+    std::unique_ptr<AudioDevice> device(new AudioDevice(sdl, format));
+    device->timeline_.Begin(std::move(start), at);
+    SDL_AudioSpec asked = format;
+    asked.callback = &AudioDevice::Pull;
+    asked.userdata = &device->timeline_;
+    SDL_AudioSpec have{};
+    const std::lock_guard setUp(AudioSystem::SetUpLock());
+    sdl.MuteSystemReports();
+    // Asked for in exactly the format the sound is made in: SDL converts to
+    // the device's own where that differs.
+    device->id_ = sdl.OpenAudioDevice(nullptr, 0, &asked, &have, 0);
+    sdl.RestoreSystemReports();
+    if (device->id_ == 0) {
+        problem = sdl.Problem();
+        return nullptr;
+    }
+    // At once: SDL's thread for the output plays silence while it is paused.
+    sdl.PauseAudioDevice(device->id_, 0);
+    AudioSystem::Opened();
+    return device;
+}
+
+AudioDevice::AudioDevice(const SdlAudio& sdl, const SDL_AudioSpec& format)
+    : sdl_(sdl), format_(format) {
+    timeline_.Reset(format_.freq, FrameBytes());
+}
+
+// Not under the set-up lock: closing waits for the output's thread, and
+// touches none of SDL's counts of its users.
+AudioDevice::~AudioDevice() {
+    if (id_ != 0) {
+        sdl_.CloseAudioDevice(id_);
+    }
+}
+
+std::size_t AudioDevice::FrameBytes() const {
+    return FrameBytesOf(format_);
+}
+
+std::size_t AudioDevice::BytesFor(int milliseconds) const {
+    return static_cast<std::size_t>(format_.freq) * static_cast<std::size_t>(milliseconds) / 1000 *
+           FrameBytes();
+}
+
+void AudioDevice::Silence() {
+    sdl_.PauseAudioDevice(id_, 1);
+}
+
+bool AudioDevice::Broken() const {
+    return sdl_.GetAudioDeviceStatus(id_) == SDL_AUDIO_STOPPED;
+}
+
+void SDLCALL AudioDevice::Pull(void* timeline, Uint8* out, int size) {
+    static_cast<Timeline*>(timeline)->Pull(out, static_cast<std::size_t>(size),
+                                           Timeline::Clock::now());
+}
+
+} // namespace horavel

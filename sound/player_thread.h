@@ -1,0 +1,88 @@
+// The player's thread: brings the sound file, the output and SDL's audio in
+// line with what the user-interface thread last asked for (PlayerRequests),
+// and keeps the output fed. It alone opens, reads and closes the files and
+// the outputs, so whatever of theirs blocks holds only this thread.
+//
+// Invariants, between two steps:
+// - `source_` is the file of Open `held_` (null when that Open failed, or
+//   with `held_` 0 when none is wanted); its Open has been answered.
+// - `output_` is the one output that may sound; those handed to `closer_`
+//   are silent. `output_` is non-null only while `source_` plays: a Play since the Open
+//   that Stop or Close has not undone, and the sound not yet heard to its
+//   end. Each output starts with its sound's beginning or with where a Stop
+//   left off, never behind sound of an earlier Play.
+// - `failed_`: this Play found no output, or lost it; the next Play tries
+//   again.
+// - SDL's audio is up while an output is open, and for the linger after the
+//   last one closed; then the thread sleeps until the next request.
+#pragma once
+
+#include "audio_device.h"
+#include "audio_system.h"
+#include "output_closer.h"
+#include "player_requests.h"
+#include "player_settings.h"
+#include "sound_source.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace horavel {
+
+class PlayerThread {
+public:
+    PlayerThread(PlayerRequests& requests, const PlayerSettings& settings);
+    PlayerThread(const PlayerThread&) = delete;
+    PlayerThread& operator=(const PlayerThread&) = delete;
+
+    // Until the player asks it to quit.
+    void Run();
+
+private:
+    using Clock = PlayerRequests::Clock;
+    // What was asked, as of one look.
+    struct Wanted {
+        unsigned version;
+        unsigned open; // the Open whose file is wanted, 0 for none
+        std::string fileName;
+        unsigned plays;
+        unsigned playsBeforeOpen;
+        unsigned stops;
+        bool playing;
+        Clock::time_point playedAt;
+    };
+
+    Wanted Look() const;
+    // One round; returns when the next is due unless something is asked.
+    Clock::time_point Step(const Wanted& wanted);
+    void OpenFile(const Wanted& wanted);
+    void Answer(unsigned open, const std::string& failure);
+    bool StartOutput(const Wanted& wanted);
+    // More of the sound for the output; false when the output is done.
+    bool Feed(Clock::time_point now);
+    void CloseOutput();
+    Clock::time_point Idle(Clock::time_point now);
+
+    PlayerRequests& requests_;
+    const PlayerSettings settings_;
+    AudioSystem system_;
+    unsigned held_ = 0;
+    std::unique_ptr<SoundSource> source_;
+    std::unique_ptr<AudioDevice> output_;
+    // Declared after `system_`: outputs are closed before SDL's audio stops.
+    OutputCloser closer_;
+    unsigned servedPlays_ = 0;
+    unsigned servedStops_ = 0;
+    bool failed_ = false;
+    // When the output had handed out the whole sound, and when the last
+    // output closed.
+    std::optional<Clock::time_point> handedOut_;
+    Clock::time_point closedAt_{};
+    // Layouts the sound server has refused: stereo is opened instead.
+    std::set<int> refused_;
+};
+
+} // namespace horavel
