@@ -35,6 +35,8 @@ PACKAGES=(
   # a real sound server for the end-to-end sound test (PipeWire with its
   # PulseAudio layer, on a D-Bus session of its own)
   pipewire pipewire-pulse wireplumber pulseaudio-utils
+  # a slow and a stalled file system of the sound tests' own (FUSE)
+  fuse3 python3-fusepy
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
   desktop-file-utils appstream dpkg-dev
   # Debian's package checker (scripts/check-package.sh)

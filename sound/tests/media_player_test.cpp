@@ -503,11 +503,12 @@ TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) 
         const long peak = peakKb();
         std::printf("%s: peak %.1f MB (usual sound %.1f MB), output closed %lld ms after Stop\n",
                     name, peak / 1024.0, usual / 1024.0, static_cast<long long>(heldFor.count()));
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
         EXPECT_LT(peak - usual, 4 * 1024) << "kB over a usual sound's peak";
 #else
-        // AddressSanitizer holds freed memory back for a while: the peak is its.
-        std::printf("peak memory not judged under AddressSanitizer\n");
+        // The sanitizers hold freed memory back and shadow what is in use:
+        // the peak is theirs.
+        std::printf("peak memory not judged under a sanitizer\n");
 #endif
         // Closing an output waits for SDL's own thread to hand over its last
         // buffer, as for any sound; a converter at work must add nothing to it.

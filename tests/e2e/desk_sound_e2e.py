@@ -379,7 +379,7 @@ def run_and_listen(session, server, desk, seconds, reminder, label, during=None)
 
 def check_streams(seen, streams, where):
     """The run's sounds went out on `streams` playback streams, none of them
-    open before the run: sounds a second apart share one."""
+    open before the run: each sound opens one of its own."""
     indices = sorted({i for _, found in seen for i in found})
     # Under Wine the streams are its audio layer's, opened on its own terms.
     if RUNNER:
@@ -530,7 +530,7 @@ def wav_with_rate(source, target, rate):
 def case_run():
     """No stream after start-up; a run of 0:00:07 with reminder 6 is heard
     (the reminder about 1 s after Start, then five chimes a second apart),
-    all six sounds on one stream; none is left 3 s after the end."""
+    each sound on a stream of its own; none is left 3 s after the end."""
     with SoundSession("desk-sound-run") as s:
         desk = s.start_desk()
         time.sleep(1.5)
@@ -538,7 +538,7 @@ def case_run():
         set_run(s.session, desk, 7, 6)
         sounds, start, seen = run_and_listen(s.session, s.server, desk, 7, 6, "run")
         check_run_heard(sounds, start, 7, 6, "the run")
-        check_streams(seen, 1, "the run")
+        check_streams(seen, 6, "the run")
         time.sleep(2.0)
         check_silent_program(s.server, desk, "3 s after the last sound")
         check_quiet_exit(s.session, desk)
@@ -563,8 +563,8 @@ def case_reminder_ends():
         check(checked and checked[0] < 6.8,
               f"the check came too late ({checked}), after the first chime")
         check_run_heard(sounds, start, 12, 10, "the run")
-        # The reminder's stream closed before the chimes came.
-        check_streams(seen, 2, "the run")
+        # The reminder's stream, then one for each chime.
+        check_streams(seen, 6, "the run")
         check_quiet_exit(s.session, desk)
 
 
@@ -585,6 +585,38 @@ def case_server_restart():
         # The fields keep their values: the same run again.
         sounds, start, _ = run_and_listen(s.session, s.server, desk, 7, 6, "after")
         check_run_heard(sounds, start, 7, 6, "the run after the restart")
+        check_quiet_exit(s.session, desk)
+
+
+def case_server_restart_mid_run():
+    """The sound server restarted while the reminder sounds: that sound is
+    lost, and every cue after the server is back is heard from the new one,
+    as a new stream opens for each."""
+    with SoundSession("desk-sound-server-restart-mid-run") as s:
+        desk = s.start_desk()
+        set_run(s.session, desk, 9, 8)
+        started = start_run(s.session, desk)
+        # The reminder comes about 1 s after Ctrl+P and lasts 0.4 s.
+        time.sleep(max(0.0, started + 1.15 - time.monotonic()))
+        s.server.stop()
+        s.server.start()
+        recorder = s.server.record(os.path.join(s.folder, "after-restart.raw"))
+        back = recorder.started - started
+        banner = desk.rect(BANNER)
+        wait_shot(s.session,
+                  lambda shot: shot.count(banner, is_red_dominant) > banner[2] * banner[3] // 3,
+                  "the banner at the end of the run", 9 + DEADLINE)
+        time.sleep(1.0)
+        sounds = sounds_in(finish(recorder))
+        # The count n is found 9 - n seconds after Ctrl+P (see check_run_heard).
+        due = [(n, 9 - n - back) for n in range(5, 0, -1) if 9 - n - back > 0.3]
+        log(f"server back {back:.2f} s after Ctrl+P; heard {describe(sounds)}; chimes due at "
+            f"{', '.join(f'{t:.2f}' for _, t in due)} s")
+        check(len(due) >= 3, f"the server took {back:.1f} s to come back: too few chimes left")
+        for count, at in due:
+            check(any(abs(a - at) < 0.3 and abs(hz - CHIME_HZ) < 40 for a, _, hz in sounds),
+                  f"the chime at the count {count}, due {at:.2f} s into the recording after the "
+                  f"restart, was not heard: {describe(sounds)}")
         check_quiet_exit(s.session, desk)
 
 
@@ -707,8 +739,12 @@ def case_hung_server():
             time.sleep(2.5)  # the reminder's play is waiting for the server
             ending = time.monotonic()
             desk.quit()
-            log(f"with the server stopped, the program ended {time.monotonic() - ending:.2f} s "
-                f"after Exit was chosen")
+            took = time.monotonic() - ending
+            log(f"with the server stopped, the program ended {took:.2f} s after Exit was chosen")
+            # The player gives its thread a second to let go of the server;
+            # the rest is the menu's clicks and the process's end.
+            check(took < 3.0, f"with the server stopped, the program ended {took:.2f} s after "
+                  f"Exit was chosen, not at once")
         finally:
             os.kill(pulse.pid, signal.SIGCONT)
 
@@ -762,6 +798,7 @@ def case_long_file():
 
 
 CASES = {"run": case_run, "reminder_ends": case_reminder_ends,
+         "server_restart_mid_run": case_server_restart_mid_run,
          "server_restart": case_server_restart, "signals": case_signals,
          "odd_rates": case_odd_rates, "hung_server": case_hung_server,
          "channels": case_channels, "long_file": case_long_file}
