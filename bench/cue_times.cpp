@@ -9,6 +9,8 @@
 // recording can be set against the tick that played it.
 //
 //   cue_times [SECONDS [REMINDER]]   (default 7 and 6: a reminder and five chimes)
+//   cue_times stop FILE TIMES        (FILE played and stopped 0.6 s in, TIMES
+//                                     times, with "play <ns>" and "stop <ns>")
 #include "Unit1.h"
 #include "application.h"
 #include "horavel_version.h"
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -52,7 +55,32 @@ private:
 
 } // namespace
 
+// The player alone: how soon the sound stops after Stop.
+int PlayAndStop(const char* file, int times) {
+    auto player = horavel::CreateSdlMediaPlayer();
+    player->FileName = file;
+    player->Open();
+    for (int i = 0; i < times; ++i) {
+        std::printf("play %lld\n", NowNs());
+        std::fflush(stdout);
+        player->Play();
+        timespec wait{0, 600000000};
+        nanosleep(&wait, nullptr);
+        std::printf("stop %lld\n", NowNs());
+        std::fflush(stdout);
+        player->Stop();
+        player->Close();
+        player->Open();
+        wait = {1, 0};
+        nanosleep(&wait, nullptr);
+    }
+    std::printf("end\n");
+    return 0;
+}
+
 int main(int argc, char* argv[]) {
+    if (argc > 3 && std::string(argv[1]) == "stop")
+        return PlayAndStop(argv[2], std::atoi(argv[3]));
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 7;
     const int reminder = argc > 2 ? std::atoi(argv[2]) : 6;
     QApplication app(argc, argv);

@@ -11,14 +11,16 @@ int OutputRate(int soundRate) {
     return soundRate >= 8000 && soundRate <= 192000 ? soundRate : 48000;
 }
 
-// The power of two between 50 and 100 ms of sound. SDL's audio thread must
-// hand the sound server a buffer within that time: a busy machine that held
-// it back for 50 to 70 ms was heard as gaps with 40 ms buffers. The sound is
-// at the start of the first buffer, which the server starts at once, so the
-// buffer's length is no delay; it is what is heard after a Stop at most.
+// The power of two between 20 and 40 ms of sound: what SDL's PulseAudio
+// driver asks the sound server to hold ahead. Each sound starts a stream of
+// its own, so this is neither a delay before the sound (which fills the
+// first buffer) nor, being small, much of one after a Stop: what had been
+// handed over is heard, and then silence. SDL's thread must hand over a
+// buffer within that time; bench/cue_onsets.py found no dropout with one
+// busy loop on the same two cores.
 Uint16 BufferFrames(int rate) {
     int frames = 256;
-    while (frames < 16384 && frames * 20 <= rate) {
+    while (frames < 16384 && frames * 50 <= rate) {
         frames *= 2;
     }
     return static_cast<Uint16>(frames);

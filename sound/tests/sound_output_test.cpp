@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
 // Each Play opens an output with the sound at the start of its stream: the
-// take begins with the sound, not with a buffer (46 ms) or more of silence.
+// take begins with the sound, not with a buffer (23 ms) or more of silence.
 constexpr double kBegins = 0;
 constexpr double kBeginsWithin = 0.02;
 
@@ -138,7 +138,7 @@ TEST_F(SoundOutput, ACutOffFilePlaysThePartThatIsThere) {
 }
 
 // Stopped 0.3 s into the sound: what the output had been handed (at most a
-// buffer, 50 to 100 ms) is all that is heard after the Stop.
+// buffer, 20 to 40 ms) is all that is heard after the Stop.
 TEST_F(SoundOutput, StopSilencesTheSoundAtOnce) {
     auto player = Open(ToneWav()); // 1.5 s
     player->Play();
