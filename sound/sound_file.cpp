@@ -117,12 +117,83 @@ std::string HeaderProblem() {
     return {};
 }
 
+// Where the sound starts: past the ID3v2 tags at the file's start, if any.
+// A tag may be 256 MB of pictures and padding, which the MP3 decoder would
+// hold in memory whole; read from past it, it costs nothing.
+off_t SoundStart(int fd) {
+    off_t start = 0;
+    for (;;) {
+        unsigned char header[10];
+        if (::lseek(fd, start, SEEK_SET) != start ||
+            ::read(fd, header, sizeof header) != static_cast<ssize_t>(sizeof header) ||
+            std::memcmp(header, "ID3", 3) != 0 || header[3] == 0xFF || header[4] == 0xFF ||
+            (header[6] | header[7] | header[8] | header[9]) & 0x80) {
+            break;
+        }
+        // The size is "synchsafe": seven bits a byte, and leaves out the
+        // header and the footer that flag 0x10 adds.
+        const off_t size = (off_t{header[6]} << 21) | (off_t{header[7]} << 14) |
+                           (off_t{header[8]} << 7) | off_t{header[9]};
+        start += 10 + size + (header[5] & 0x10 ? 10 : 0);
+    }
+    ::lseek(fd, 0, SEEK_SET);
+    return start;
+}
+
+// libsndfile's view of the file from `start` on.
+struct FileView {
+    int fd;
+    off_t start;
+    off_t length;
+};
+
+sf_count_t ViewLength(void* view) {
+    return static_cast<FileView*>(view)->length;
+}
+
+sf_count_t ViewSeek(sf_count_t offset, int whence, void* data) {
+    const auto* view = static_cast<FileView*>(data);
+    off_t to = static_cast<off_t>(offset);
+    if (whence == SEEK_SET) {
+        to += view->start;
+    } else if (whence == SEEK_END) {
+        to += view->start + view->length;
+    } else {
+        to += ::lseek(view->fd, 0, SEEK_CUR);
+    }
+    return ::lseek(view->fd, std::max(to, view->start), SEEK_SET) - view->start;
+}
+
+sf_count_t ViewRead(void* buffer, sf_count_t count, void* data) {
+    const ssize_t got =
+        ::read(static_cast<FileView*>(data)->fd, buffer, static_cast<size_t>(count));
+    return got > 0 ? got : 0;
+}
+
+sf_count_t ViewWrite(const void*, sf_count_t, void*) {
+    return 0;
+}
+
+sf_count_t ViewTell(void* data) {
+    const auto* view = static_cast<FileView*>(data);
+    return ::lseek(view->fd, 0, SEEK_CUR) - view->start;
+}
+
 } // namespace
 
 class SoundFile::Reader {
 public:
     Reader(const std::string& fileName, int fd) : fd_(fd) {
-        file_ = sf_open_fd(fd, SFM_READ, &info_, SF_FALSE);
+        struct stat info {};
+        const off_t start = SoundStart(fd);
+        if (start > 0 && ::fstat(fd, &info) == 0 && start < info.st_size) {
+            view_ = {fd, start, info.st_size - start};
+            SF_VIRTUAL_IO io{&ViewLength, &ViewSeek, &ViewRead, &ViewWrite, &ViewTell};
+            ::lseek(fd, start, SEEK_SET);
+            file_ = sf_open_virtual(&io, SFM_READ, &info_, &view_);
+        } else {
+            file_ = sf_open_fd(fd, SFM_READ, &info_, SF_FALSE);
+        }
         if (!file_) {
             std::string problem = HeaderProblem();
             if (problem.empty()) {
@@ -150,6 +221,7 @@ public:
 
 private:
     int fd_;
+    FileView view_{};
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
 };

@@ -461,14 +461,37 @@ TEST(NoAudioDevice, FilesStillOpenAndPlaysAreNotHeardWithOneLineOnStandardError)
 
 // Run in a process of its own (ctest's sound_bounds), so that the peak memory
 // read here is this test's. The lowest rate the player takes, with the most
-// channels, and a file of three frames at it cost about what a usual sound
+// channels, a file of three frames at it, and an MP3 behind the largest
+// ID3v2 tag there is (256 MB of padding) cost about what a usual sound
 // costs, and Stop is obeyed at once: nothing converts minutes of sound at a
-// time.
+// time, and nothing holds the tag.
 TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) {
     using Clock = std::chrono::steady_clock;
     const ScratchDir dir;
     RunIn(dir.Path(), "sox -n -r 1000 -c 8 -b 16 lowest_8ch.wav synth 17 sine 100 vol 0.5"
                       " && sox -n -r 1000 -c 1 -b 16 three_frames.wav synth 0.003 sine 100");
+    {
+        // Written a block at a time: this process's peak is what is judged.
+        constexpr std::uint32_t kTagSize = (1u << 28) - 1;
+        std::ofstream tagged(dir.Path() / "huge_tag.mp3", std::ios::binary);
+        std::string header = {'I', 'D', '3', 3, 0, 0};
+        for (int shift : {21, 14, 7, 0}) {
+            header += static_cast<char>((kTagSize >> shift) & 0x7f);
+        }
+        tagged << header;
+        const std::string padding(1 << 20, '\0');
+        for (std::uint32_t left = kTagSize; left > 0;) {
+            const std::uint32_t part = std::min<std::uint32_t>(left, padding.size());
+            tagged.write(padding.data(), part);
+            left -= part;
+        }
+        // Frames right after the tag: a second tag between would hide it.
+        const std::vector<std::uint8_t> mp3 = ReadBytes(SoundFiles() / "vbr_v2_stereo_44k.mp3");
+        EXPECT_EQ(mp3.at(0), 0xff) << "the MP3 starts with a tag of its own";
+        tagged.write(reinterpret_cast<const char*>(mp3.data()),
+                     static_cast<std::streamsize>(mp3.size()));
+        ASSERT_TRUE(tagged.good());
+    }
     auto peakKb = [] {
         std::ifstream status("/proc/self/status");
         for (std::string line; std::getline(status, line);) {
@@ -497,7 +520,7 @@ TEST(PlayerBounds, TheLowestRateCostsWhatAUsualSoundCostsAndStopIsObeyedAtOnce) 
     const long usual = peakKb();
     std::printf("usual sound: output closed %lld ms after Stop\n",
                 static_cast<long long>(usualHeldFor.count()));
-    for (const char* name : {"lowest_8ch.wav", "three_frames.wav"}) {
+    for (const char* name : {"lowest_8ch.wav", "three_frames.wav", "huge_tag.mp3"}) {
         SCOPED_TRACE(name);
         const auto heldFor = playAndStop(dir / name);
         const long peak = peakKb();
