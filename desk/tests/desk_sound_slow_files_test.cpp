@@ -13,6 +13,7 @@
 #include "spin_button.h"
 #include "timer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -125,6 +126,40 @@ private slots:
                  qPrintable(QStringLiteral("closing took %1 ms").arg(step.elapsed())));
         if (!stalled)
             QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join('\n')));
+    }
+
+    // The program itself, started with its sounds stalled: SIGTERM ends its
+    // main thread at once. Its player's thread sits in the file system's
+    // open, which the file system has taken and not answered: the kernel
+    // keeps that thread, and with it the process and its open files (the
+    // window's connection among them), until the answer comes, whatever the
+    // signal, SIGKILL too.
+    void sigtermEndsTheProgramWithItsFilesStalled() {
+        QFile stall(Control(QStringLiteral("stall")));
+        QVERIFY(stall.open(QIODevice::WriteOnly));
+        QProcess desk;
+        desk.setWorkingDirectory(Mounted());
+        desk.start(QCoreApplication::applicationDirPath() + QStringLiteral("/horavel_desk"));
+        QVERIFY(desk.waitForStarted());
+        QTest::qWait(1500);
+        QCOMPARE(desk.state(), QProcess::Running);
+        const QString main = QStringLiteral("/proc/%1/stat").arg(desk.processId());
+        const auto mainEnded = [&main] {
+            QFile stat(main);
+            if (!stat.open(QIODevice::ReadOnly))
+                return true;
+            const QByteArray line = stat.readAll();
+            // The state follows the name, which is in parentheses.
+            return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+        };
+        QVERIFY(!mainEnded());
+        QElapsedTimer ending;
+        ending.start();
+        desk.terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(mainEnded(), 3000);
+        qInfo("SIGTERM ended the main thread in %lld ms", ending.elapsed());
+        QFile::remove(Control(QStringLiteral("stall")));
+        QVERIFY2(desk.waitForFinished(5000), "the program outlived its stalled open");
     }
 
     // The chime is no sound, but a slow file system tells so only after the
