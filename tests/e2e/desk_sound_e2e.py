@@ -589,15 +589,15 @@ def case_server_restart():
 
 
 def case_server_restart_mid_run():
-    """The sound server restarted while the reminder sounds: that sound is
-    lost, and every cue after the server is back is heard from the new one,
-    as a new stream opens for each."""
+    """The sound server restarted between two chimes of a run: every chime
+    after the server is back is heard from the new one, on its beat."""
     with SoundSession("desk-sound-server-restart-mid-run") as s:
         desk = s.start_desk()
-        set_run(s.session, desk, 9, 8)
+        set_run(s.session, desk, 7, 6)
         started = start_run(s.session, desk)
-        # The reminder comes about 1 s after Ctrl+P and lasts 0.4 s.
-        time.sleep(max(0.0, started + 1.15 - time.monotonic()))
+        # The count 5 is found 2 s after Ctrl+P (see check_run_heard), and
+        # its chime lasts a quarter of a second.
+        time.sleep(max(0.0, started + 2.35 - time.monotonic()))
         s.server.stop()
         s.server.start()
         recorder = s.server.record(os.path.join(s.folder, "after-restart.raw"))
@@ -605,18 +605,17 @@ def case_server_restart_mid_run():
         banner = desk.rect(BANNER)
         wait_shot(s.session,
                   lambda shot: shot.count(banner, is_red_dominant) > banner[2] * banner[3] // 3,
-                  "the banner at the end of the run", 9 + DEADLINE)
+                  "the banner at the end of the run", 7 + DEADLINE)
         time.sleep(1.0)
         sounds = sounds_in(finish(recorder))
-        # The count n is found 9 - n seconds after Ctrl+P (see check_run_heard).
-        due = [(n, 9 - n - back) for n in range(5, 0, -1) if 9 - n - back > 0.3]
+        due = [(n, 7 - n - back) for n in range(5, 0, -1) if 7 - n - back > 0.3]
         log(f"server back {back:.2f} s after Ctrl+P; heard {describe(sounds)}; chimes due at "
             f"{', '.join(f'{t:.2f}' for _, t in due)} s")
-        check(len(due) >= 3, f"the server took {back:.1f} s to come back: too few chimes left")
+        check(len(due) >= 2, f"the server took {back:.1f} s to come back: too few chimes left")
         for count, at in due:
-            check(any(abs(a - at) < 0.3 and abs(hz - CHIME_HZ) < 40 for a, _, hz in sounds),
+            check(any(abs(a - at) < 0.12 and abs(hz - CHIME_HZ) < 40 for a, _, hz in sounds),
                   f"the chime at the count {count}, due {at:.2f} s into the recording after the "
-                  f"restart, was not heard: {describe(sounds)}")
+                  f"restart, was not heard then: {describe(sounds)}")
         check_quiet_exit(s.session, desk)
 
 
