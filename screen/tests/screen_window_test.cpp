@@ -162,10 +162,10 @@ void ScreenWindowTest::opensMaximisedAndRestoresToItsNormalBounds() {
     form.showMaximized();
     QTRY_COMPARE(form.geometry(), form.screen()->availableGeometry());
     QCOMPARE(form.Image1->geometry(), form.rect());
-    QCOMPARE(form.normalGeometry(), TForm1::NormalBounds);
+    QCOMPARE(form.normalGeometry(), TForm1::kNormalBounds);
 
     form.showNormal();
-    QTRY_COMPARE(form.geometry(), TForm1::NormalBounds);
+    QTRY_COMPARE(form.geometry(), TForm1::kNormalBounds);
     QCOMPARE(form.Image1->geometry(), QRect(0, 0, 1021, 724));
 }
 
