@@ -35,22 +35,23 @@ trap 'rm -rf "$runtime"' EXIT
 # once its window is on the screen and it is still running a moment later,
 # when the screenshot is taken.
 if ! XDG_RUNTIME_DIR="$runtime" xvfb-run -a -s "-screen 0 $size -noreset" bash -c '
-  cd "$1" || exit 1
-  "./$2" & pid=$!
+  bin=$1 program=$2 shot=$3
+  cd "$bin" || exit 1
+  "./$program" & pid=$!
   ended() {
     wait "$pid"
-    echo "$2 ended at start-up with status $?" >&2
+    echo "$program ended at start-up with status $?" >&2
     exit 1
   }
-  if ! timeout 20 xdotool search --sync --onlyvisible --class "^$2\$" >/dev/null; then
+  if ! timeout 20 xdotool search --sync --onlyvisible --class "^$program\$" >/dev/null; then
     kill -0 "$pid" 2>/dev/null || ended
-    echo "$2 showed no window within 20 seconds" >&2
+    echo "$program showed no window within 20 seconds" >&2
     kill "$pid"
     exit 1
   fi
   sleep 2
   kill -0 "$pid" 2>/dev/null || ended
-  import -window root "$3" || status=$?
+  import -window root "$shot" || status=$?
   kill "$pid"
   wait "$pid" 2>/dev/null || true
   exit "${status:-0}"
