@@ -96,8 +96,14 @@ def case_window(size, wm):
     with Session(width, height, wm == "openbox", name, ARTIFACTS) as session:
         # The root window's structure events show the size the window is
         # mapped at.
-        events = session.spawn(["xev", "-root", "-event", "substructure"], "root-events")
-        time.sleep(1.0)
+        events = session.spawn(["xev", "-root", "-event", "substructure", "-event", "property"],
+                               "root-events")
+        # xev listens once a change it selected on the root window reaches it.
+        def listening():
+            session.x(["xprop", "-root", "-f", "_HORAVEL_XEV_PROBE", "8s",
+                       "-set", "_HORAVEL_XEV_PROBE", "listening"])
+            return "_HORAVEL_XEV_PROBE" in program_output(events)
+        wait_for(listening, "xev to listen on the root window", interval=0.2)
         proc, _ = start(session)
         window = wait_fills_screen(session, proc)
         log(f"window {window}")
