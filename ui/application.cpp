@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "caret_rest.h"
+#include "horavel_build.h"
 
 #include <QApplication>
 #include <QFileInfo>

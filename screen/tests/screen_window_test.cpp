@@ -3,7 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "picture.h"
 #include "screen_test_support.h"
 #include "spin_button.h"
