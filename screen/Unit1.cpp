@@ -8,6 +8,7 @@
 #include "guard.h"
 #include "message_box.h"
 #include "picture.h"
+#include "screen_cover.h"
 #include "spin_button.h"
 #include "timer.h"
 #include "window_manager.h"
@@ -241,6 +242,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (firstExposeSeen_)
         return;
+    ui::FillUnpaintedEdges(this);
     // With nobody to maximise it, the window takes the screen before it is
     // first mapped, so that its first frame is already the full one.
     if (!ui::WindowsArePlaced())
@@ -263,6 +265,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::fillScreenUnlessMaximised() {
-    if ((windowState() & Qt::WindowMaximized) && geometry() == kNormalBounds && screen())
+    if ((windowState() & Qt::WindowMaximized) && geometry() == kNormalBounds && screen()) {
         setGeometry(screen()->geometry());
+        ui::CoverScreenExactly(this);
+    }
 }
