@@ -31,8 +31,8 @@ namespace ui = horavel::ui;
 
 namespace {
 
-constexpr char kReminderSound[] = "WAV/Sound.mp3";
-constexpr char kChime[] = "WAV/Ding.wav";
+constexpr char ReminderSound[] = "WAV/Sound.mp3";
+constexpr char Chime[] = "WAV/Ding.wav";
 
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text) {
     QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 11);
@@ -150,7 +150,7 @@ QPoint TForm1::CentredPlace(const QRect& desktop, const QSize& window) {
 }
 
 void TForm1::FormCreate(QObject*) {
-    MediaPlayer1->FileName = kReminderSound;
+    MediaPlayer1->FileName = ReminderSound;
     MediaPlayer1->Open();
     Core.RemainingSeconds = TotalSeconds(Text(Edit3), Text(Edit2), Text(Edit1));
     Core.ShowRemaining();
@@ -174,7 +174,7 @@ void TForm1::Timer2Timer(QObject*) {
 
     if (Core.RemainingSeconds > 0 && Core.RemainingSeconds < 6) {
         MediaPlayer1->Close();
-        MediaPlayer1->FileName = kChime;
+        MediaPlayer1->FileName = Chime;
         MediaPlayer1->Open();
         MediaPlayer1->Play();
     }
@@ -192,7 +192,7 @@ void TForm1::Timer2Timer(QObject*) {
 void TForm1::N1Click(QObject*) {
     Image2->setVisible(false);
     MediaPlayer1->Close();
-    MediaPlayer1->FileName = kReminderSound;
+    MediaPlayer1->FileName = ReminderSound;
     MediaPlayer1->Open();
     if (UpDown1->isVisibleTo(this)) {
         UpDown1->setVisible(false);
