@@ -49,10 +49,10 @@ void CoverScreenExactly(QWidget* window) {
     const QRect logical = screen->geometry();
     const qreal scale = window->devicePixelRatioF();
     const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const int width = std::min(LargestNative(logical.width(), scale),
-                               int(root->width_in_pixels) - logical.x());
-    const int height = std::min(LargestNative(logical.height(), scale),
-                                int(root->height_in_pixels) - logical.y());
+    const int width =
+        std::min(LargestNative(logical.width(), scale), int(root->width_in_pixels) - logical.x());
+    const int height =
+        std::min(LargestNative(logical.height(), scale), int(root->height_in_pixels) - logical.y());
     const std::uint32_t values[] = {std::uint32_t(logical.x()), std::uint32_t(logical.y()),
                                     std::uint32_t(width), std::uint32_t(height)};
     xcb_configure_window(connection, static_cast<xcb_window_t>(window->winId()),
