@@ -13,7 +13,7 @@
 //                                     times, with "play <ns>" and "stop <ns>")
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "picture.h"
 #include "spin_button.h"
 
