@@ -538,11 +538,16 @@ def case_keeps_sounds(setup, stage):
         uninstall_leaving_nothing(session, layout)
 
 
+def install_newer(session, stage):
+    """Installs version 99.0.0.0 for all users; returns where, and its stage."""
+    newer_setup, newer_stage = make_newer_installer(session, stage)
+    install(session, newer_setup)
+    return Layout(session, all_users=True), newer_stage
+
+
 def case_downgrade(setup, stage):
     with Session(1280, 800, False, "installer-downgrade", ARTIFACTS) as session:
-        newer_setup, newer_stage = make_newer_installer(session, stage)
-        install(session, newer_setup)
-        layout = Layout(session, all_users=True)
+        layout, newer_stage = install_newer(session, stage)
         sound = os.path.join(layout.folder, "WAV", "Sound.mp3")
         done = wine(session, setup, "/S")
         check(done.returncode == NEWER_INSTALLED,
@@ -565,9 +570,7 @@ def case_downgrade(setup, stage):
 
 def case_downgrade_asks(setup, stage):
     with Session(1280, 800, False, "installer-older-asks", ARTIFACTS) as session:
-        newer_setup, newer_stage = make_newer_installer(session, stage)
-        install(session, newer_setup)
-        layout = Layout(session, all_users=True)
+        install_newer(session, stage)
         for answer in ("No", "Yes"):
             proc = session.spawn(RUNNER + [setup], f"setup-{answer}", cwd=session.tmp)
             main = walk_to_install(session)
