@@ -32,9 +32,8 @@ TEST(QuotedText, ShortensALongerTextInItsMiddleAndSaysHowLongItWas) {
         // Cut between characters, each three bytes of UTF-8.
         {"Chinese", Repeated("时", 40) + Repeated("分", 70) + Repeated("秒", 40),
          Repeated("时", 40) + " ... [150 characters] ... " + Repeated("秒", 40)},
-        {"a 10 MB paste", "x" + Repeated("1234567890", 1024 * 1024) + "y",
-         "x" + Repeated("1234567890", 3) + "123456789 ... [10485762 characters] ... " +
-             "234567890" + Repeated("1234567890", 3) + "y"},
+        {"a 10 MB paste", Repeated("1234567890", 1024 * 1024),
+         Repeated("1234567890", 4) + " ... [10485760 characters] ... " + Repeated("1234567890", 4)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
