@@ -7,7 +7,7 @@
 //   long_paste CHARACTERS      prints key=value lines
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -56,7 +56,12 @@ done
 
 if [ -z "${HORAVEL_BENCH_INNER:-}" ]; then
   echo "== Building (Release, $build)"
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  # A build folder made when the benchmark was a project of its own is made anew.
+  if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+  fi
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j2 --target horavel_desk horavel_screen bench_launch bench_floor \
     bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases cue_times long_paste >/dev/null
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \

@@ -1,6 +1,6 @@
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "standard_streams.h"
 
 #include <QApplication>

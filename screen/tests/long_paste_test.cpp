@@ -4,7 +4,7 @@
 // what any other box does.
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "screen_test_support.h"
 #include "timer.h"
 
