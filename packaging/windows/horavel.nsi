@@ -436,14 +436,19 @@ FunctionEnd
 ; shows as a pending restart to deployment tools: nothing here asks for it.
 Function un.onInit
   SetRegView 64
-  ; /cleanup=PID: a copy in the temporary folder, which removes the
-  ; uninstaller that started it (run in place, it cannot remove its own
-  ; file) and the folder, as soon as that one has ended. The cmd.exe that
-  ; started the copy deletes it once it has ended in turn.
+  ; /cleanup=PID [/remove=NAME]: a copy in the temporary folder, which
+  ; removes the uninstaller that started it (NAME in $INSTDIR, by default
+  ; uninstall.exe: a running program cannot remove its own file) and the
+  ; folder, as soon as that one has ended. The cmd.exe that started the copy
+  ; deletes it once it has ended in turn.
   ${un.GetParameters} $R0
   ClearErrors
   ${un.GetOptions} $R0 "/cleanup=" $R1
   ${IfNot} ${Errors}
+    ${un.GetOptions} $R0 "/remove=" $R3
+    ${If} ${Errors}
+      StrCpy $R3 "uninstall.exe"
+    ${EndIf}
     System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i R1) p .R2'
     ${If} $R2 != 0
       System::Call 'kernel32::WaitForSingleObject(p R2, i 30000)'
@@ -452,7 +457,7 @@ Function un.onInit
     ; A new install into the same folder, started the moment the uninstall
     ; returned, writes its programs before its uninstaller: its files stay.
     ${IfNot} ${FileExists} "$INSTDIR\horavel_desk.exe"
-      Delete "$INSTDIR\uninstall.exe"
+      Delete "$INSTDIR\$R3"
       RMDir "$INSTDIR"
     ${EndIf}
     Quit
@@ -493,10 +498,21 @@ Section "Uninstall"
 
   ; Run in place (_?=), so that its caller waits for all of the above, the
   ; uninstaller cannot delete its own running file: a copy of it does, and
-  ; the folder with it, the moment this one has ended. cmd.exe, hidden, runs
-  ; the copy, waits for it to end and deletes it.
+  ; the folder with it, the moment this one has ended. Started without _?=,
+  ; it runs as NSIS's copy of itself in a folder of the temporary folder,
+  ; which goes the same way. cmd.exe, hidden, runs the copy, waits for it to
+  ; end and deletes it.
   Delete "$INSTDIR\uninstall.exe"
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+    StrCpy $2 "$INSTDIR"
+    StrCpy $3 "uninstall.exe"
+  ${Else}
+    RMDir "$INSTDIR"
+    StrCpy $2 "$EXEDIR"
+    StrCpy $3 "$EXEFILE"
+  ${EndIf}
+  ${If} $2 != $INSTDIR
+  ${OrIf} ${FileExists} "$INSTDIR\uninstall.exe"
     System::Call 'kernel32::GetCurrentProcessId() i .r0'
     StrCpy $1 "$TEMP\horavel-uninstall-$0.exe"
     CopyFiles /SILENT "$EXEPATH" "$1"
@@ -506,9 +522,7 @@ Section "Uninstall"
     ; temporary folder: a process's current folder cannot be removed.
     SetOutPath "$TEMP"
     ExecShell "" "$SYSDIR\cmd.exe" \
-      '/c start "" /wait "$1" /S /cleanup=$0 _?=$INSTDIR& del /f /q "$1" & if exist "$1" ping -n 3 127.0.0.1 >nul & del /f /q "$1"' \
+      '/c start "" /wait "$1" /S /cleanup=$0 /remove=$3 _?=$2& del /f /q "$1" & if exist "$1" ping -n 3 127.0.0.1 >nul & del /f /q "$1"' \
       SW_HIDE
-  ${Else}
-    RMDir "$INSTDIR"
   ${EndIf}
 SectionEnd

@@ -231,10 +231,13 @@ def check_nothing_left(session, layout):
 
 
 def temp_leftovers(session):
+    """What is in TEMP of the uninstaller's: its clean-up copy, and the folder
+    NSIS runs it from when it is started without _?= (~nsu*.tmp)."""
     c = os.path.join(session.env["HORAVEL_WINE_SESSION"], "drive_c")
     return [p for d in glob.glob(os.path.join(c, "users", "*", "AppData", "Local", "Temp")) +
             [os.path.join(c, "windows", "temp")]
-            for p in glob.glob(os.path.join(d, "*")) if "horavel" in p.lower()]
+            for p in glob.glob(os.path.join(d, "*"))
+            if "horavel" in os.path.basename(p).lower() or os.path.basename(p).startswith("~nsu")]
 
 
 def check_nothing_for_restart(session):
