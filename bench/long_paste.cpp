@@ -4,7 +4,7 @@
 // resident memory after it. One size per process, since a peak only grows;
 // run it for a short text beside the long ones:
 //
-//   long_paste CHARACTERS      prints key=value lines
+//   QT_QPA_PLATFORM=offscreen long_paste CHARACTERS      prints key=value lines
 #include "Unit1.h"
 #include "application.h"
 #include "horavel_build.h"
@@ -36,8 +36,6 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const long characters = std::atol(argv[1]);
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_SCREEN_VERSION),
                                  QStringLiteral("io.horavel.Screen"));
