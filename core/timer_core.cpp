@@ -1,5 +1,7 @@
 #include "timer_core.h"
 
+#include "quoted_text.h"
+
 #include <array>
 #include <limits>
 
@@ -21,7 +23,7 @@ int HexValue(char c) {
 }
 
 [[noreturn]] void NotAnInteger(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError("'" + QuotedText(text) + "' is not a valid integer value");
 }
 
 [[noreturn]] void NotATime(std::int64_t count) {

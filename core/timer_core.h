@@ -21,7 +21,8 @@ public:
 
 // Reads a field's text as a signed 32-bit integer: leading blanks, one sign,
 // decimal digits or a hexadecimal number after "$", "x", "X", "0x" or "0X".
-// Throws EConvertError "'<text>' is not a valid integer value".
+// Throws EConvertError "'<text>' is not a valid integer value", a long text
+// shortened in its middle (QuotedText).
 std::int32_t ParseInteger(std::string_view text);
 
 // hours * 3600 + minutes * 60 + seconds, the fields read in that order and the

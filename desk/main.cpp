@@ -2,10 +2,12 @@
 #include "application.h"
 #include "horavel_build.h"
 #include "platform_choice.h"
+#include "standard_streams.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    horavel::ui::OpenClosedStandardStreams();
     // Staying on top needs X11; on a Wayland session the desk goes through XWayland.
     horavel::ui::PreferX11OnWayland();
     QApplication app(argc, argv);
