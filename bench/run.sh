@@ -17,9 +17,11 @@
 #   long paste what a paste of 1 Mi and 10 Mi characters into a screen field
 #              costs (the paste, a repaint, Ctrl+P to its error box, the
 #              peak memory), beside a 3-character one (offscreen);
-#   cues       how evenly the desk's six cues of a run start, heard through a
-#              real sound server (PipeWire, as the sound-server tests set it
-#              up), quiet and with one busy loop (bench/cue_onsets.py);
+#   cues       when the desk's six cues of a run are heard after their beats,
+#              beside a fresh paplay on the same beats, through a real sound
+#              server (PipeWire, as the sound-server tests set it up), on two
+#              cores, quiet and with one busy loop, and Stop to silence
+#              (bench/cue_onsets.py);
 #   ticks      the tick's drift and lateness over --ticks ticks, run alone
 #              at the end (the desk's and the screen's timer set-ups side
 #              by side).
@@ -201,7 +203,7 @@ for n in 3 1048576 10485760; do
 done
 
 # ---- how evenly the cues start --------------------------------------------
-echo "== Cue onsets against the tick: $cue_runs runs of 0:00:07 with reminder 6, through PipeWire"
+echo "== Cue onsets after their beats, beside paplay's: $cue_runs runs of 0:00:07 with reminder 6, through PipeWire"
 python3 "$here/cue_onsets.py" "$tools/cue_times" --runs "$cue_runs" 2>>"$results/stderr" |
   tee "$results/cues" || echo "   the cue bench failed (see below)" >&2
 
