@@ -25,6 +25,8 @@ public:
     void Close(std::unique_ptr<AudioDevice> output);
     // Until every output handed over is closed: before SDL's audio stops.
     void Wait();
+    // An output handed over may still be open.
+    bool Busy() const { return closing_.joinable(); }
 
 private:
     std::thread closing_;

@@ -141,6 +141,7 @@ bool PlayerThread::StartOutput(const Wanted& wanted) {
         return false;
     }
     std::string problem;
+    bool waitedForCloser = false;
     for (;;) {
         const SDL_AudioSpec format =
             AudioDevice::FormatFor(source_->Rate(), source_->Channels(), refused_);
@@ -149,8 +150,21 @@ bool PlayerThread::StartOutput(const Wanted& wanted) {
         source_->Produce(static_cast<std::size_t>(format.freq) * kAheadMilliseconds / 1000 *
                              SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels,
                          start);
-        output_ = AudioDevice::Open(*sdl, format, std::move(start),
-                                    wanted.playedAt + settings_.PlayLatency, problem);
+        const auto at = wanted.playedAt + settings_.PlayLatency;
+        if (!waitedForCloser && closer_.Busy()) {
+            // A driver with a single output (SDL's dummy and disk ones)
+            // refuses a new one while the last is still closing: then the
+            // sound waits for it and is opened again from where it was.
+            output_ = AudioDevice::Open(*sdl, format, start, at, problem);
+            if (!output_) {
+                waitedForCloser = true;
+                closer_.Wait();
+                source_->Carry(std::move(start));
+                continue;
+            }
+        } else {
+            output_ = AudioDevice::Open(*sdl, format, std::move(start), at, problem);
+        }
         if (output_ || format.channels <= 2) {
             break;
         }
