@@ -111,6 +111,7 @@ echo "build-package: $name $release_version for $arch on Debian $debian${profile
     [ "$ccache" = no ] || extra+=(ccache)
     [ "$arch" = amd64 ] || extra+=("crossbuild-essential-$arch")
     [ ${#extra[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${extra[@]}" >/dev/null
+    cd /build
     apt-get build-dep -y -qq "$@" "./$tree" >/dev/null
     if [ "$ccache" = yes ]; then export PATH=/usr/lib/ccache:$PATH; ccache -z >/dev/null; fi
     cd "/build/$tree"
