@@ -93,9 +93,9 @@ if [ "$arch" != amd64 ]; then
 elif [ "$nocheck" = yes ]; then
   profiles=nocheck
   options="$options nocheck"
-  buildpackage+=(-F)
+  buildpackage+=(-F -sa)
 else
-  buildpackage+=(-F)
+  buildpackage+=(-F -sa)
 fi
 [ -z "$profiles" ] || { build_dep+=(-P "$profiles"); buildpackage+=(-P"$profiles"); }
 
