@@ -94,10 +94,11 @@ if [ "$arch" = amd64 ]; then
     failed=0
     t=$SECONDS
     echo "lintian $(lintian --version | sed "s/^Lintian v//"):"
-    lintian --pedantic --display-info --display-experimental --show-overrides \
-      --fail-on error,warning,info,pedantic,experimental "$changes" 2>&1 |
-      grep -v "^running with root privileges" | sed "s/^/  | /"
-    if [ "${PIPESTATUS[0]}" -eq 0 ]; then echo "ok: lintian: no tags but the overrides"; else echo "FAIL: lintian"; failed=1; fi
+    # Every tag but the overridden ones (O:, shown with their reasons) fails.
+    lintian --pedantic --display-info --display-experimental --show-overrides "$changes" 2>&1 |
+      grep -v "^running with root privileges" >lintian.log
+    sed "s/^/  | /" lintian.log
+    if ! grep -q "^[A-NP-Z]: " lintian.log; then echo "ok: lintian: no tags but the overrides"; else echo "FAIL: lintian"; failed=1; fi
     echo "  ($((SECONDS - t)) s)"
     t=$SECONDS
     # piuparts copies the clean system of the release; the packages it
@@ -135,10 +136,11 @@ else
     apt-get install -y -qq --no-install-recommends lintian qemu-user-static xvfb xauth xdotool x11-utils imagemagick \
       "./$deb" >/dev/null 2>apt.log || { tail -n 20 apt.log; echo "FAIL: installing $deb"; exit 1; }
     failed=0
-    lintian --pedantic --display-info --display-experimental --show-overrides \
-      --fail-on error,warning,info,pedantic,experimental "$changes" 2>&1 |
-      grep -v "^running with root privileges" | sed "s/^/  | /"
-    if [ "${PIPESTATUS[0]}" -eq 0 ]; then echo "ok: lintian: no tags but the overrides"; else echo "FAIL: lintian"; failed=1; fi
+    # Every tag but the overridden ones (O:, shown with their reasons) fails.
+    lintian --pedantic --display-info --display-experimental --show-overrides "$changes" 2>&1 |
+      grep -v "^running with root privileges" >lintian.log
+    sed "s/^/  | /" lintian.log
+    if ! grep -q "^[A-NP-Z]: " lintian.log; then echo "ok: lintian: no tags but the overrides"; else echo "FAIL: lintian"; failed=1; fi
     # A binfmt_misc of this system own, in a user namespace: the host has none.
     line=$(sed "s|:/usr/libexec/qemu-binfmt/aarch64-binfmt-P:.*|:/usr/bin/qemu-aarch64-static:OPF|; s|:/usr/bin/qemu-aarch64-static:.*|:/usr/bin/qemu-aarch64-static:OPF|" \
       /usr/lib/binfmt.d/qemu-aarch64.conf)

@@ -92,6 +92,13 @@ shift
 make_system
 
 mkdir -p "$cache/$suite/archives" "$cache/ccache" "$cache/runs"
+# apt locks the shared download folder while it works: runs of one suite take
+# turns rather than fail on the lock.
+exec 9>"$cache/$suite/.run-lock"
+if ! flock -n 9; then
+  log "waiting for another run in $suite"
+  flock 9
+fi
 run=$(mktemp -d "$cache/runs/$suite.XXXXXX")
 trap '$sudo rm -rf "$run"' EXIT
 mkdir -p "$run/upper" "$run/work" "$run/merged"
