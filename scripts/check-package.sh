@@ -133,8 +133,17 @@ else
     cd /build
     dpkg --add-architecture arm64
     apt-get update -qq
+    # The package depends on qt6-translations-l10n, architecture all but not
+    # Multi-Arch: foreign, which apt installs for an arm64 system but not for
+    # arm64 packages on an amd64 one: its dependencies are installed by name
+    # (the libraries for arm64) and that one dependency is forced.
+    deps=()
+    for dep in $(dpkg-deb -f "$deb" Depends | tr "," "\n" | sed "s/(.*//; s/|.*//; s/ //g"); do
+      if apt-cache show "$dep" 2>/dev/null | grep -q "^Architecture: all"; then deps+=("$dep"); else deps+=("$dep:arm64"); fi
+    done
     apt-get install -y -qq --no-install-recommends lintian qemu-user-static xvfb xauth xdotool x11-utils imagemagick \
-      "./$deb" >/dev/null 2>apt.log || { tail -n 20 apt.log; echo "FAIL: installing $deb"; exit 1; }
+      "${deps[@]}" >/dev/null 2>apt.log && dpkg --force-depends -i "$deb" >>apt.log 2>&1 ||
+      { tail -n 20 apt.log; echo "FAIL: installing $deb"; exit 1; }
     failed=0
     # Every tag but the overridden ones (O:, shown with their reasons) fails.
     lintian --pedantic --display-info --display-experimental --show-overrides "$changes" 2>&1 |
