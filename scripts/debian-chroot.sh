@@ -125,7 +125,16 @@ $sudo unshare --mount --propagation private -- bash -c '
     mount --rbind "$outside" "$new$inside"
   done
   cp /etc/resolv.conf "$new/etc/resolv.conf"
-  exec chroot "$new" /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
+  # The system becomes the namespace'"'"'s root (pivot_root, not chroot), so that
+  # a command in it may make namespaces of its own (unshare refuses a
+  # chrooted caller).
+  cd "$new"
+  mkdir -p .old-root
+  pivot_root . .old-root
+  cd /
+  umount -l /.old-root
+  rmdir /.old-root
+  exec /usr/bin/env -i HOME=/root TERM="${TERM:-dumb}" LANG=C.UTF-8 \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
     CCACHE_DIR=/var/cache/ccache "$@"
 ' _ "$root" "$run" "$cache/$suite/archives" "$cache/ccache" "${#binds[@]}" "${binds[@]}" "$@"
