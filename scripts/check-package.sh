@@ -153,7 +153,7 @@ else
     # A binfmt_misc of this system own, in a user namespace: the host has none.
     line=$(sed "s|:/usr/libexec/qemu-binfmt/aarch64-binfmt-P:.*|:/usr/bin/qemu-aarch64-static:OPF|; s|:/usr/bin/qemu-aarch64-static:.*|:/usr/bin/qemu-aarch64-static:OPF|" \
       /usr/lib/binfmt.d/qemu-aarch64.conf)
-    unshare -U -r -m -p -f --mount-proc bash -c "
+    HORAVEL_DISPLAY=260 unshare -U -r -m bash -c "
       mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
       echo \"\$1\" >/proc/sys/fs/binfmt_misc/register &&
       /srv/tests/start-and-count" _ "$line" || failed=1
