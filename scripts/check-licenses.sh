@@ -9,7 +9,8 @@
 # The files that cannot carry a notice are left out: the licence itself,
 # the changelogs and Debian's control files whose formats hold no comments,
 # and binary files (pictures, sounds, the icon), which debian/copyright's
-# header covers.
+# header covers. (--check=.: licensecheck reads every file named, not only
+# the kinds it knows by their names.)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +26,7 @@ mapfile -t files < <(git ls-files | grep -Ev "$no_notice" |
     [ "$(file -b --mime-encoding "$f")" = binary ] || echo "$f"
   done)
 
-licensecheck --machine --copyright --shortname-scheme=debian,spdx --lines=0 -- "${files[@]}" |
+licensecheck --machine --copyright --shortname-scheme=debian,spdx --lines=0 --check=. -- "${files[@]}" |
   python3 -c '
 import fnmatch, re, sys
 
