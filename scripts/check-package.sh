@@ -111,7 +111,7 @@ if [ "$arch" = amd64 ]; then
     if [ "$status" -eq 0 ]; then echo "ok: piuparts"; else echo "FAIL: piuparts (build-package/'"$release"'-amd64/piuparts.log)"; failed=1; fi
     echo "  ($((SECONDS - t)) s)"
     t=$SECONDS
-    autopkgtest --quiet "$changes" -- null >autopkgtest.log 2>&1
+    autopkgtest --quiet --env=HORAVEL_DISPLAY=261 "$changes" -- null >autopkgtest.log 2>&1
     status=$?
     sed -n "/^start-and-count\|^installed-metadata/p" autopkgtest.log | sed "s/^/  | /"
     if [ "$status" -eq 0 ]; then echo "ok: autopkgtest"; else tail -n 40 autopkgtest.log; echo "FAIL: autopkgtest (status $status)"; failed=1; fi
