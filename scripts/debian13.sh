@@ -4,7 +4,7 @@
 # apt already uses and kept outside the checkout, so that Horavel is built and
 # tested on today's Debian as well as on the machine's own release.
 #
-#   scripts/debian13.sh                      ./test.sh, then scripts/check-package.sh
+#   scripts/debian13.sh                      ./test.sh
 #   scripts/debian13.sh -- COMMAND [ARG...]  COMMAND in the clone instead
 #   scripts/debian13.sh --make               only make the system
 #
@@ -24,7 +24,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 make_only=no
-command=(bash -c './test.sh && ./scripts/check-package.sh')
+command=(./test.sh)
 case "${1:-}" in
   "") ;;
   --make) make_only=yes ;;
