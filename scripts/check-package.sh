@@ -50,9 +50,11 @@ step() {
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-clone() { git clone -q --no-hardlinks "$top" "$1"; }
+# Both clones are of one commit, whatever is committed meanwhile.
+commit=$(git rev-parse HEAD)
+clone() { git clone -q --no-hardlinks "$top" "$1" && git -C "$1" checkout -q --detach "$commit"; }
 out="$top/build-package/$release-$arch"
-chroot_run() { "$top/scripts/debian-chroot.sh" run "$release" --bind "$out:/build" "$@"; }
+chroot_run() { "$top/scripts/debian-chroot.sh" run "$release" --bind "$out:/build" --bind "$top/scripts:/srv/scripts" "$@"; }
 
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)~deb${debian}u1
 deb="$out/horavel_${version}_$arch.deb"
@@ -93,12 +95,7 @@ if [ "$arch" = amd64 ]; then
     apt-get install -y -qq --no-install-recommends lintian piuparts autopkgtest >/dev/null
     failed=0
     t=$SECONDS
-    echo "lintian $(lintian --version | sed "s/^Lintian v//"):"
-    # Every tag but the overridden ones (O:, shown with their reasons) fails.
-    lintian --pedantic --display-info --display-experimental --show-overrides "$changes" 2>&1 |
-      grep -v "^running with root privileges" >lintian.log
-    sed "s/^/  | /" lintian.log
-    if ! grep -q "^[A-NP-Z]: " lintian.log; then echo "ok: lintian: no tags but the overrides"; else echo "FAIL: lintian"; failed=1; fi
+    /srv/scripts/run-lintian.sh "$release" "$changes" || failed=1
     echo "  ($((SECONDS - t)) s)"
     t=$SECONDS
     # piuparts copies the clean system of the release; the packages it
@@ -128,7 +125,7 @@ else
     grep -q 'ARM aarch64' && ok "the programs are arm64 programs" || fail "the programs are not arm64 programs"
 
   step "lintian, and both programs under qemu-user on Xvfb"
-  chroot_run --bind "$top/debian/tests:/srv/tests" -- env deb="${deb##*/}" changes="$(basename "${deb%.deb}.changes")" bash -c '
+  chroot_run --bind "$top/debian/tests:/srv/tests" -- env deb="${deb##*/}" changes="$(basename "${deb%.deb}.changes")" release="$release" bash -c '
     set -uo pipefail
     cd /build
     dpkg --add-architecture arm64
@@ -145,11 +142,7 @@ else
       "${deps[@]}" >/dev/null 2>apt.log && dpkg --force-depends -i "$deb" >>apt.log 2>&1 ||
       { tail -n 20 apt.log; echo "FAIL: installing $deb"; exit 1; }
     failed=0
-    # Every tag but the overridden ones (O:, shown with their reasons) fails.
-    lintian --pedantic --display-info --display-experimental --show-overrides "$changes" 2>&1 |
-      grep -v "^running with root privileges" >lintian.log
-    sed "s/^/  | /" lintian.log
-    if ! grep -q "^[A-NP-Z]: " lintian.log; then echo "ok: lintian: no tags but the overrides"; else echo "FAIL: lintian"; failed=1; fi
+    /srv/scripts/run-lintian.sh "$release" "$changes" || failed=1
     # A binfmt_misc of this system own, in a user namespace: the host has none.
     line=$(sed "s|:/usr/libexec/qemu-binfmt/aarch64-binfmt-P:.*|:/usr/bin/qemu-aarch64-static:OPF|; s|:/usr/bin/qemu-aarch64-static:.*|:/usr/bin/qemu-aarch64-static:OPF|" \
       /usr/lib/binfmt.d/qemu-aarch64.conf)
