@@ -8,9 +8,14 @@
 #                                        rewritten as the same fields)
 #   scripts/debian-archive.sh url main   the release archive's address
 #   scripts/debian-archive.sh url security  the security archive's address
+#   scripts/debian-archive.sh sources SUITE  apt's sources for another
+#                                        system of SUITE from the same
+#                                        archives (the release, its updates
+#                                        and security fixes, as Debian's
+#                                        installer writes them)
 #
-# Sourced, it defines debian_archive_entries and debian_archive_url and does
-# nothing else.
+# Sourced, it defines debian_archive_entries, debian_archive_url and
+# debian_archive_sources and does nothing else.
 
 # Every apt entry, as deb822 stanzas separated by blank lines. $1 names a
 # file to leave out (a twin the caller wrote itself).
@@ -59,11 +64,33 @@ debian_archive_url() {
     }'
 }
 
+debian_archive_sources() {
+  local suite=$1 url security
+  url=$(debian_archive_url main)
+  [ -n "$url" ] || { echo "no Debian archive found in apt's sources" >&2; return 1; }
+  security=$(debian_archive_url security)
+  [ -n "$security" ] || security="${url%/debian}/debian-security"
+  cat <<EOF
+Types: deb
+URIs: $url
+Suites: $suite $suite-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+
+Types: deb
+URIs: $security
+Suites: $suite-security
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+}
+
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
   set -euo pipefail
   case "${1:-}" in
     entries) debian_archive_entries ;;
     url) debian_archive_url "${2:?url main or url security}" ;;
-    *) echo "usage: scripts/debian-archive.sh entries | url main | url security" >&2; exit 2 ;;
+    sources) debian_archive_sources "${2:?sources SUITE}" ;;
+    *) echo "usage: scripts/debian-archive.sh entries | url main | url security | sources SUITE" >&2; exit 2 ;;
   esac
 fi

@@ -36,11 +36,9 @@ make_system() {
   command -v debootstrap >/dev/null || {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends debootstrap
   }
-  local url security
+  local url
   url=$(debian_archive_url main)
   [ -n "$url" ] || { log "no Debian archive found in apt's sources"; exit 1; }
-  security=$(debian_archive_url security)
-  [ -n "$security" ] || security="${url%/debian}/debian-security"
   log "making a clean $suite system in $root from $url (once)"
   $sudo rm -rf "$root"
   mkdir -p "$cache/$suite/archives"
@@ -50,21 +48,7 @@ make_system() {
     tail -n 20 "$cache/$suite/debootstrap.log" >&2
     exit 1
   fi
-  # The release with its updates and security fixes, as Debian's installer
-  # writes them.
-  $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null <<EOF
-Types: deb
-URIs: $url
-Suites: $suite $suite-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $security
-Suites: $suite-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  debian_archive_sources "$suite" | $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null
   $sudo rm -f "$root/etc/apt/sources.list"
   # apt keeps what it downloads (the cache folder is bound over its own).
   echo 'APT::Keep-Downloaded-Packages "true";' | $sudo tee "$root/etc/apt/apt.conf.d/50horavel-keep" >/dev/null

@@ -50,23 +50,7 @@ if [ ! -f "$root/.done" ]; then
     log "debootstrap failed; the end of $cache/debootstrap.log:"; tail -n 20 "$cache/debootstrap.log" >&2
     exit 1
   fi
-  # The release with its updates and security fixes, as Debian 13's own
-  # installer writes them.
-  security=$(debian_archive_url security)
-  [ -n "$security" ] || security="${url%/debian}/debian-security"
-  $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null <<EOF
-Types: deb
-URIs: $url
-Suites: $suite $suite-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $security
-Suites: $suite-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  debian_archive_sources "$suite" | $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null
   $sudo rm -f "$root/etc/apt/sources.list"
   $sudo touch "$root/.done"
   log "made"
