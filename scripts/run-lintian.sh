@@ -2,9 +2,10 @@
 # Runs lintian on CHANGES as scripts/check-package.sh wants it, inside a clean
 # system of RELEASE that has lintian: pedantic, informational and
 # experimental tags shown, and the overridden ones (O:, with their reasons).
-# Every tag but the overridden ones fails, bar one: on Debian 12, the override
-# of the Standards-Version that only Debian 13's lintian uses is reported
-# unused (debian/source/lintian-overrides says why).
+# Every tag (E:, W:, I:, P:, X:, C:) fails, bar one: on Debian 12, the
+# override of the Standards-Version that only Debian 13's lintian uses is
+# reported unused (debian/source/lintian-overrides says why). The overridden
+# ones (O:, with their reasons as N:) pass.
 #
 #   run-lintian.sh RELEASE CHANGES
 set -uo pipefail
@@ -16,7 +17,7 @@ lintian --pedantic --display-info --display-experimental --show-overrides "$chan
 sed 's/^/  | /' "$log"
 accepted='^$'
 [ "$release" != bookworm ] || accepted='^I: horavel source: unused-override out-of-date-standards-version'
-if grep '^[A-NP-Z]: ' "$log" | grep -vq "$accepted"; then
+if grep -E '^[EWIPXC]: ' "$log" | grep -vq "$accepted"; then
   echo "FAIL: lintian"
   exit 1
 fi
