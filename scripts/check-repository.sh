@@ -48,7 +48,7 @@ cp "$work/other.gpg" "$work/repository/other.gpg"
       found=$(sed -n "s/^Version: //p" "/srv/repository/dists/$release/main/binary-$arch/Packages" 2>/dev/null | head -n 1)
       [ -n "$found" ] && ok "$release $arch: horavel $found" || fail "the repository has no horavel for $release $arch"
     done
-    grep -q "^Package: horavel$" "/srv/repository/dists/$release/main/source/Sources" 2>/dev/null ||
+    zcat -f "/srv/repository/dists/$release/main/source/Sources"* 2>/dev/null | grep -q "^Package: horavel$" ||
       fail "the repository has no source package for $release"
   done
 

@@ -32,7 +32,7 @@ case "$suite" in bookworm | trixie) ;; *) echo "debian-chroot: unknown suite '$s
 root="$cache/$suite/root"
 
 make_system() {
-  [ ! -f "$root/.done" ] || return 0
+  [ ! -f "$root/.made-merged-usr" ] || return 0
   command -v debootstrap >/dev/null || {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends debootstrap
   }
@@ -42,7 +42,10 @@ make_system() {
   log "making a clean $suite system in $root from $url (once)"
   $sudo rm -rf "$root"
   mkdir -p "$cache/$suite/archives"
-  if ! $sudo debootstrap --variant=buildd --cache-dir="$cache/$suite/archives" "$suite" "$root" "$url" \
+  # Merged /usr, as Debian 13 requires of a system it upgrades (base-files
+  # refuses one without it); debootstrap's buildd variant leaves it out on
+  # Debian 12 unless asked.
+  if ! $sudo debootstrap --variant=buildd --merged-usr --cache-dir="$cache/$suite/archives" "$suite" "$root" "$url" \
     >"$cache/$suite/debootstrap.log" 2>&1; then
     log "debootstrap failed; the end of $cache/$suite/debootstrap.log:"
     tail -n 20 "$cache/$suite/debootstrap.log" >&2
@@ -53,7 +56,7 @@ make_system() {
   # apt keeps what it downloads (the cache folder is bound over its own).
   echo 'APT::Keep-Downloaded-Packages "true";' | $sudo tee "$root/etc/apt/apt.conf.d/50horavel-keep" >/dev/null
   echo 'Acquire::Languages "none";' | $sudo tee "$root/etc/apt/apt.conf.d/50horavel-languages" >/dev/null
-  $sudo touch "$root/.done"
+  $sudo touch "$root/.made-merged-usr"
   log "made"
 }
 
