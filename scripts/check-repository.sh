@@ -77,7 +77,7 @@ cp "$work/other.gpg" "$work/repository/other.gpg"
   apt-get install -y -qq --no-install-recommends -o Dpkg::Options::=--force-confnew horavel >/tmp/upgrade.log 2>&1 ||
     { tail -n 20 /tmp/upgrade.log; fail "apt install horavel after the move to trixie"; }
   installed=$(dpkg-query -W -f="\${Version}" horavel 2>/dev/null)
-  [ "$installed" = "$version~deb13u1" ] && ok "upgraded with the system to Debian 13: $installed" ||
+  [ "$installed" = "$version~deb13u1" ] && ok "apt install horavel after the move to Debian 13: $installed" ||
     fail "after the move to Debian 13 horavel is ${installed:-missing}, not $version~deb13u1"
   apt-get check -qq && ok "apt check: no broken packages" || fail "apt check"
   exit $((failures != 0))
