@@ -17,7 +17,8 @@ lintian --pedantic --display-info --display-experimental --show-overrides "$chan
 sed 's/^/  | /' "$log"
 accepted='^$'
 [ "$release" != bookworm ] || accepted='^I: horavel source: unused-override out-of-date-standards-version'
-if grep -E '^[EWIPXC]: ' "$log" | grep -vq "$accepted"; then
+# A line that is no tag (lintian could not read a file, or ended) fails too.
+if grep -E '^[EWIPXC]: ' "$log" | grep -vq "$accepted" || grep -Evq '^[A-Z]: ' "$log"; then
   echo "FAIL: lintian"
   exit 1
 fi
