@@ -25,18 +25,42 @@ fi
 echo "No display found: running $program under Xvfb for a few seconds."
 mkdir -p screenshots
 shot="$PWD/screenshots/$program.png"
+rm -f "$shot"
 size=1920x1080x24
 # A session's runtime folder, which a headless login does not provide.
 runtime="$(mktemp -d)"
 trap 'rm -rf "$runtime"' EXIT
 # The program itself runs in the background (not a subshell around it), so
-# that it is ended and waited for before its X server goes.
-XDG_RUNTIME_DIR="$runtime" xvfb-run -a -s "-screen 0 $size -noreset" bash -c '
-  cd "$1" || exit 1
-  "./$2" & pid=$!
-  sleep 4
-  import -window root "$3"
-  kill "$pid" 2>/dev/null
+# that it is ended and waited for before its X server goes. It has come up
+# once its window is on the screen and it is still running a moment later,
+# when the screenshot is taken.
+if ! XDG_RUNTIME_DIR="$runtime" xvfb-run -a -s "-screen 0 $size -noreset" bash -c '
+  bin=$1 program=$2 shot=$3
+  cd "$bin" || exit 1
+  "./$program" & pid=$!
+  ended() {
+    wait "$pid"
+    echo "$program ended at start-up with status $?" >&2
+    exit 1
+  }
+  if ! timeout 20 xdotool search --sync --onlyvisible --class "^$program\$" >/dev/null; then
+    kill -0 "$pid" 2>/dev/null || ended
+    echo "$program showed no window within 20 seconds" >&2
+    kill "$pid"
+    exit 1
+  fi
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || ended
+  import -window root "$shot" || status=$?
+  kill "$pid"
   wait "$pid" 2>/dev/null || true
-' _ "$bin" "$program" "$shot"
+  exit "${status:-0}"
+' _ "$bin" "$program" "$shot"; then
+  echo "run.sh: $program did not come up under Xvfb; no screenshot taken" >&2
+  exit 1
+fi
+if [ ! -s "$shot" ]; then
+  echo "run.sh: no screenshot was written to $shot" >&2
+  exit 1
+fi
 echo "Screenshot: $shot"

@@ -11,7 +11,7 @@
 //   cue_times [SECONDS [REMINDER]]   (default 7 and 6: a reminder and five chimes)
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "picture.h"
 #include "spin_button.h"
 

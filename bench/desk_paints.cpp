@@ -4,7 +4,7 @@
 //   desk_paints [--seconds N]     (60 by default)
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "paint_count.h"
 #include "picture.h"
 #include "silent_player.h"

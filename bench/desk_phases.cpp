@@ -19,7 +19,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "audio_output.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "silent_player.h"
 
 #include <QApplication>

@@ -14,6 +14,9 @@
 #              watcher), the floor counting beside them;
 #   paints     the work one second of counting does in each window
 #              (offscreen, 60 seconds driven by hand);
+#   long paste what a paste of 1 Mi and 10 Mi characters into a screen field
+#              costs (the paste, a repaint, Ctrl+P to its error box, the
+#              peak memory), beside a 3-character one (offscreen);
 #   cues       how evenly the desk's six cues of a run start, heard through a
 #              real sound server (PipeWire, as the sound-server tests set it
 #              up), quiet and with one busy loop (bench/cue_onsets.py);
@@ -53,9 +56,14 @@ done
 
 if [ -z "${HORAVEL_BENCH_INNER:-}" ]; then
   echo "== Building (Release, $build)"
-  cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+  # A build folder made when the benchmark was a project of its own is made anew.
+  if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+    rm -rf "$build"
+  fi
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j2 --target horavel_desk horavel_screen bench_launch bench_floor \
-    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases cue_times >/dev/null
+    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases cue_times long_paste >/dev/null
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     env HORAVEL_BENCH_INNER=1 "$0" "${args[@]}"
 fi
@@ -181,6 +189,16 @@ echo "== Paints per tick (offscreen, 60 seconds driven by hand)"
 QT_QPA_PLATFORM=offscreen "$tools/desk_paints" >"$results/paints-desk" 2>>"$results/stderr" || true
 QT_QPA_PLATFORM=offscreen "$tools/screen_paints" >"$results/paints-screen" 2>>"$results/stderr" || true
 cat "$results"/paints-* | sed 's/^/   /'
+
+echo "== A long paste into the screen's minutes field, then Ctrl+P (offscreen)"
+pasted() { sed -n "s/^$2=//p" "$results/paste-$1"; }
+printf '   %-12s %9s %11s %10s %12s %9s %13s\n' characters paste_ms repaint_ms peak_mib box_ms box_chars peak_box_mib
+for n in 3 1048576 10485760; do
+  QT_QPA_PLATFORM=offscreen "$tools/long_paste" "$n" >"$results/paste-$n" 2>>"$results/stderr" || true
+  printf '   %-12s %9s %11s %10s %12s %9s %13s\n' "$n" "$(pasted "$n" paste_ms)" \
+    "$(pasted "$n" repaint_ms)" "$(pasted "$n" peak_after_paste_mib)" "$(pasted "$n" box_ms)" \
+    "$(pasted "$n" box_text_characters)" "$(pasted "$n" peak_after_box_mib)"
+done
 
 # ---- how evenly the cues start --------------------------------------------
 echo "== Cue onsets against the tick: $cue_runs runs of 0:00:07 with reminder 6, through PipeWire"

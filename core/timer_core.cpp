@@ -1,5 +1,7 @@
 #include "timer_core.h"
 
+#include "quoted_text.h"
+
 #include <array>
 #include <limits>
 
@@ -21,7 +23,7 @@ int HexValue(char c) {
 }
 
 [[noreturn]] void NotAnInteger(std::string_view text) {
-    throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
+    throw EConvertError("'" + QuotedText(text) + "' is not a valid integer value");
 }
 
 [[noreturn]] void NotATime(std::int64_t count) {
@@ -110,11 +112,11 @@ std::string JoinedText(std::int64_t count) {
 }
 
 void RequireShowable(std::int64_t count) {
-    if (count < 0 || count > TimerCore::MaxShownSeconds)
+    if (count < 0 || count > TimerCore::kMaxShownSeconds)
         NotATime(count);
 }
 
-TimerCore::TimerCore(SlotSink sink) : Sink_(std::move(sink)) {}
+TimerCore::TimerCore(DigitSink& sink) : Sink_(sink) {}
 
 void TimerCore::ShowRemaining() {
     const std::int32_t count = RemainingSeconds;
@@ -133,9 +135,10 @@ void TimerCore::ShowRemaining() {
     TimeText_ = std::move(text);
 
     // Slot n shows this character of TimeText, written from slot 6 leftwards.
-    static constexpr std::array<int, 7> Source = {-1, 0, 1, 3, 4, 6, 7};
+    static constexpr std::array<int, 7> kSource = {-1, 0, 1, 3, 4, 6, 7};
     for (int slot = 6; slot >= 1; --slot)
-        Sink_(slot, TimeText_[Source[slot]]);
+        Sink_.ShowSlot(slot, TimeText_[kSource[slot]]);
+    Sink_.ShowTime(TimeText_);
 }
 
 void TimerCore::Tick() {

@@ -3,8 +3,9 @@
 // rendering of the count into six digit slots. No toolkit in here.
 #pragma once
 
+#include "digit_sink.h"
+
 #include <cstdint>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,7 +21,8 @@ public:
 
 // Reads a field's text as a signed 32-bit integer: leading blanks, one sign,
 // decimal digits or a hexadecimal number after "$", "x", "X", "0x" or "0X".
-// Throws EConvertError "'<text>' is not a valid integer value".
+// Throws EConvertError "'<text>' is not a valid integer value", a long text
+// shortened in its middle (QuotedText).
 std::int32_t ParseInteger(std::string_view text);
 
 // hours * 3600 + minutes * 60 + seconds, the fields read in that order and the
@@ -38,19 +40,18 @@ void RequireShowable(std::int64_t count);
 
 class TimerCore {
 public:
-    // slot 1 is the tens of hours, slot 6 the units of seconds.
-    using SlotSink = std::function<void(int slot, char digit)>;
-
     // Counts from 0 to 99:59:59 can be shown.
-    static constexpr std::int32_t MaxShownSeconds = 100 * 3600 - 1;
+    static constexpr std::int32_t kMaxShownSeconds = 100 * 3600 - 1;
 
-    explicit TimerCore(SlotSink sink);
+    // The sink outlives the core.
+    explicit TimerCore(DigitSink& sink);
 
     std::int32_t RemainingSeconds = 0;
 
     const std::string& TimeText() const { return TimeText_; }
 
-    // Renders RemainingSeconds as "HH:NN:SS" into TimeText and the six slots.
+    // Renders RemainingSeconds as "HH:NN:SS" into TimeText and the six slots,
+    // then hands the sink the finished text.
     // Throws EConvertError "'<h:m:s>' is not a valid time" for a negative
     // count or one past 99:59:59, changing nothing.
     void ShowRemaining();
@@ -60,7 +61,7 @@ public:
     void Tick();
 
 private:
-    SlotSink Sink_;
+    DigitSink& Sink_;
     std::string TimeText_;
 };
 

@@ -1,12 +1,10 @@
 #include "Unit1.h"
 
 #include "accessibility.h"
-#include "application.h"
 #include "contact.h"
 #include "context_menu.h"
 #include "digits.h"
 #include "fields.h"
-#include "fonts.h"
 #include "guard.h"
 #include "message_box.h"
 #include "picture.h"
@@ -14,7 +12,6 @@
 #include "timer.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,20 +21,18 @@
 #include <QWindow>
 #include <algorithm>
 #include <exception>
+#include <tuple>
 #include <utility>
 
 using horavel::ParseInteger;
 using horavel::TotalSeconds;
+using horavel::ui::Text;
 namespace ui = horavel::ui;
 
 namespace {
 
 constexpr char ReminderSound[] = "WAV/Sound.mp3";
 constexpr char Chime[] = "WAV/Ding.wav";
-
-std::string Text(const QLineEdit* field) {
-    return field->text().toStdString();
-}
 
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text) {
     QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 11);
@@ -56,13 +51,8 @@ ui::SpinButton* CreateSpin(QLineEdit* field, const QRect& geometry, int maximum,
 } // namespace
 
 TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer()),
-      // The core renders into the six digits, given left to right.
-      Core([this](int slot, char digit) {
-          ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
-                       Core.TimeText());
-      }) {
+    : Form(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint, parent),
+      MediaPlayer1(player ? std::move(player) : horavel::CreateSdlMediaPlayer()) {
     buildLayout();
     buildMenu();
 
@@ -77,15 +67,7 @@ TForm1::TForm1(std::unique_ptr<horavel::MediaPlayer> player, QWidget* parent)
 TForm1::~TForm1() = default;
 
 void TForm1::buildLayout() {
-    // Task switchers and window lists name the window by its title.
-    setWindowTitle(ui::ProgramTitle());
-    setAccessibleName(QStringLiteral("剩余时间"));
     setFixedSize(202, 120);
-    setFont(ui::PlainFont(11));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
-    setAutoFillBackground(true);
     setFocusPolicy(Qt::StrongFocus);
 
     Image1 = new ui::Picture(this);
@@ -106,7 +88,7 @@ void TForm1::buildLayout() {
     Label3 = ui::CreateDigitLabel(this, QRect(100, 51, 25, 25), 21);
     Label2 = ui::CreateDigitLabel(this, QRect(137, 51, 25, 25), 21);
     Label1 = ui::CreateDigitLabel(this, QRect(164, 51, 25, 25), 21);
-    ui::NameDigits({Label6, Label5, Label4, Label3, Label2, Label1});
+    Digits.Attach(this, {Label6, Label5, Label4, Label3, Label2, Label1});
 
     Image2 = new ui::Picture(this);
     Image2->setGeometry(41, 85, 131, 26);
@@ -148,19 +130,17 @@ void TForm1::buildLayout() {
 
 void TForm1::buildMenu() {
     PopupMenu1 = ui::CreateContextMenu(this);
-    auto item = [this](const QString& caption, const QKeySequence& shortcut,
-                       void (TForm1::*handler)(QObject*)) {
-        return ui::AddMenuItem(PopupMenu1, this, caption, shortcut, handler);
-    };
-    N1 = item(QStringLiteral("开始计时(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::N1Click);
-    N2 = item(QStringLiteral("停止计时(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N2Click);
-    N3 = PopupMenu1->addSeparator();
-    N4 = item(QStringLiteral("时间设置(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N4Click);
-    C1 = item(QStringLiteral("提醒设置(&T)"), QKeySequence(), &TForm1::C1Click);
+    std::tie(N1, N2, N3, N4) =
+        ui::AddTimingItems(PopupMenu1, this, &TForm1::N1Click, &TForm1::N2Click,
+                           QStringLiteral("时间设置(&C)"), &TForm1::N4Click);
+    C1 = ui::AddMenuItem(PopupMenu1, this, QStringLiteral("提醒设置(&T)"), QKeySequence(),
+                         &TForm1::C1Click);
     N5 = PopupMenu1->addSeparator();
-    N8 = item(QStringLiteral("帮助"), QKeySequence(), &TForm1::N8Click);
+    N8 =
+        ui::AddMenuItem(PopupMenu1, this, QStringLiteral("帮助"), QKeySequence(), &TForm1::N8Click);
     N7 = PopupMenu1->addSeparator();
-    N6 = item(QStringLiteral("退出(&X)"), QKeySequence(), &TForm1::N6Click);
+    N6 = ui::AddMenuItem(PopupMenu1, this, QStringLiteral("退出(&X)"), QKeySequence(),
+                         &TForm1::N6Click);
 }
 
 QPoint TForm1::CentredPlace(const QRect& desktop, const QSize& window) {
@@ -210,7 +190,6 @@ void TForm1::Timer2Timer(QObject*) {
 }
 
 void TForm1::N1Click(QObject*) {
-    Image2->setAccessibleName(QStringLiteral("时间到"));
     Image2->setVisible(false);
     MediaPlayer1->Close();
     MediaPlayer1->FileName = ReminderSound;
@@ -260,11 +239,6 @@ void TForm1::N6Click(QObject*) {
 // Nothing is kept between runs: the count, the fields and the place are
 // forgotten when the window closes.
 void TForm1::FormClose(QObject*) {}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    ui::Guarded([this] { FormClose(this); });
-    event->accept();
-}
 
 void TForm1::Image1MouseDown(QObject*, Qt::MouseButton Button, Qt::KeyboardModifiers, int, int) {
     if (Button != Qt::LeftButton)

@@ -2,25 +2,15 @@
 // by its picture and driven from its context menu.
 #pragma once
 
+#include "digits.h"
+#include "form.h"
 #include "media_player.h"
 #include "timer_core.h"
 
 #include <QPoint>
-#include <QWidget>
 #include <memory>
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QMenu;
-
-namespace horavel::ui {
-class Picture;
-class SpinButton;
-class Timer;
-} // namespace horavel::ui
-
-class TForm1 : public QWidget {
+class TForm1 : public horavel::ui::Form {
     Q_OBJECT
 public:
     // Builds the window from its layout and runs FormCreate; the player is
@@ -59,8 +49,9 @@ public:
     QAction* N7;                                        // separator
     QAction* N8;                                        // 帮助 help: the contact message
 
-    // The count of seconds left and its rendering into the six digits.
-    horavel::TimerCore Core;
+    // The six digits the count is rendered into, and the count itself.
+    horavel::ui::DigitDisplay Digits;
+    horavel::TimerCore Core{Digits};
 
     void Timer1Timer(QObject* Sender); // the tick: one second less, digits redrawn
     void Timer2Timer(QObject* Sender); // the cues: reminder, chimes, and at zero the run's end
@@ -68,8 +59,8 @@ public:
     void N1Click(QObject* Sender);     // 开始计时 start: counts down from the fields
     void N2Click(QObject* Sender);     // 停止计时 stop: both timers off, the sound stopped
     void N4Click(QObject* Sender);     // 时间设置 time setting: toggles the three spin buttons
-    void FormClose(QObject* Sender);   // the window closes; nothing is saved
-    void N6Click(QObject* Sender);     // 退出 exit: closes the window
+    void FormClose(QObject* Sender) override; // the window closes; nothing is saved
+    void N6Click(QObject* Sender);            // 退出 exit: closes the window
     void Image1MouseDown(QObject* Sender, Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                          int X, int Y); // a left press on the picture starts moving the window
     void C1Click(QObject* Sender);      // 提醒设置 reminder setting: toggles the reminder field
@@ -80,7 +71,6 @@ public:
     static QPoint CentredPlace(const QRect& desktop, const QSize& window);
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,11 +1,13 @@
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "platform_choice.h"
+#include "standard_streams.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    horavel::ui::OpenClosedStandardStreams();
     // Staying on top needs X11; on a Wayland session the desk goes through XWayland.
     horavel::ui::PreferX11OnWayland();
     QApplication app(argc, argv);

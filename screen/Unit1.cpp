@@ -1,6 +1,5 @@
 #include "Unit1.h"
 
-#include "application.h"
 #include "contact.h"
 #include "context_menu.h"
 #include "digits.h"
@@ -9,12 +8,12 @@
 #include "guard.h"
 #include "message_box.h"
 #include "picture.h"
+#include "screen_cover.h"
 #include "spin_button.h"
 #include "timer.h"
 #include "window_manager.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
@@ -27,18 +26,16 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <tuple>
 
 using horavel::RequireShowable;
 using horavel::TotalSeconds;
+using horavel::ui::Text;
 namespace ui = horavel::ui;
 
 namespace {
 
-constexpr int DigitPixels = 160;
-
-std::string Text(const QLineEdit* field) {
-    return field->text().toStdString();
-}
+constexpr int kDigitPixels = 160;
 
 // How far the digits' ink must move to sit in the middle of a box. The Hei
 // faces put their digits far down their line, so that a 160-pixel digit drawn
@@ -87,7 +84,7 @@ void ShiftText(QLabel* label, const QPoint& shift) {
 }
 
 QLabel* CreateDigit(QWidget* parent, const QRect& geometry) {
-    QLabel* label = ui::CreateDigitLabel(parent, geometry, DigitPixels);
+    QLabel* label = ui::CreateDigitLabel(parent, geometry, kDigitPixels);
     // All six boxes and fonts are alike: the digits are measured once.
     static const QPoint shift = DigitInkShift(label->font(), geometry.size());
     ShiftText(label, shift);
@@ -127,13 +124,7 @@ QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      // The core renders into the six digits, given left to right.
-      Core([this](int slot, char digit) {
-          ui::ShowSlot(this, {Label6, Label5, Label4, Label3, Label2, Label1}, slot, digit,
-                       Core.TimeText());
-      }) {
+TForm1::TForm1(QWidget* parent) : Form(Qt::FramelessWindowHint, parent) {
     buildLayout();
     buildMenu();
     ui::Guarded([this] { FormCreate(this); });
@@ -141,16 +132,18 @@ TForm1::TForm1(QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+void TForm1::buildMenu() {
+    PopupMenu1 = ui::CreateContextMenu(this);
+    std::tie(N1, N2, N3, N4) =
+        ui::AddTimingItems(PopupMenu1, this, &TForm1::N1Click, &TForm1::N2Click,
+                           QStringLiteral("定制"), &TForm1::N4Click);
+    N5 = PopupMenu1->addSeparator();
+    X1 = ui::AddMenuItem(PopupMenu1, this, QStringLiteral("退出(&X)"), QKeySequence(),
+                         &TForm1::X1Click);
+}
+
 void TForm1::buildLayout() {
-    // Task switchers and window lists name the window by its title.
-    setWindowTitle(ui::ProgramTitle());
-    setAccessibleName(QStringLiteral("剩余时间"));
-    setGeometry(NormalBounds);
-    setFont(ui::PlainFont(11));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, colours.color(QPalette::Button));
-    setPalette(colours);
-    setAutoFillBackground(true);
+    setGeometry(kNormalBounds);
 
     // The picture covers the whole window; past its 1024 x 768 pixels the
     // window's own colour shows.
@@ -170,7 +163,7 @@ void TForm1::buildLayout() {
     Label6 = CreateDigit(this, QRect(98, 296, 110, 152));
     Label4 = CreateDigit(this, QRect(386, 296, 110, 152));
 
-    ui::NameDigits({Label6, Label5, Label4, Label3, Label2, Label1});
+    Digits.Attach(this, {Label6, Label5, Label4, Label3, Label2, Label1});
 
     Label7 = new QLabel(QStringLiteral("右键菜单开始"), this);
     Label7->setGeometry(24, 656, 265, 29);
@@ -196,20 +189,6 @@ void TForm1::buildLayout() {
     Timer2 = new ui::Timer(250, true, this);
     ui::BindTimer(Timer1, this, &TForm1::Timer1Timer);
     ui::BindTimer(Timer2, this, &TForm1::Timer2Timer);
-}
-
-void TForm1::buildMenu() {
-    PopupMenu1 = ui::CreateContextMenu(this);
-    auto item = [this](const QString& caption, const QKeySequence& shortcut,
-                       void (TForm1::*handler)(QObject*)) {
-        return ui::AddMenuItem(PopupMenu1, this, caption, shortcut, handler);
-    };
-    N1 = item(QStringLiteral("开始计时(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P), &TForm1::N1Click);
-    N2 = item(QStringLiteral("停止计时(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::N2Click);
-    N3 = PopupMenu1->addSeparator();
-    N4 = item(QStringLiteral("定制"), QKeySequence(Qt::CTRL | Qt::Key_C), &TForm1::N4Click);
-    N5 = PopupMenu1->addSeparator();
-    X1 = item(QStringLiteral("退出(&X)"), QKeySequence(), &TForm1::X1Click);
 }
 
 void TForm1::FormCreate(QObject*) {
@@ -254,11 +233,6 @@ void TForm1::FormClose(QObject*) {
     Timer1->setEnabled(false);
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
-    ui::Guarded([this] { FormClose(this); });
-    event->accept();
-}
-
 void TForm1::resizeEvent(QResizeEvent* event) {
     Image1->setGeometry(rect());
     QWidget::resizeEvent(event);
@@ -268,6 +242,7 @@ void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (firstExposeSeen_)
         return;
+    ui::FillUnpaintedEdges(this);
     // With nobody to maximise it, the window takes the screen before it is
     // first mapped, so that its first frame is already the full one.
     if (!ui::WindowsArePlaced())
@@ -290,6 +265,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TForm1::fillScreenUnlessMaximised() {
-    if ((windowState() & Qt::WindowMaximized) && geometry() == NormalBounds && screen())
+    if ((windowState() & Qt::WindowMaximized) && geometry() == kNormalBounds && screen()) {
         setGeometry(screen()->geometry());
+        ui::CoverScreenExactly(this);
+    }
 }

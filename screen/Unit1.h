@@ -2,23 +2,13 @@
 // projector and is driven from its context menu.
 #pragma once
 
+#include "digits.h"
+#include "form.h"
 #include "timer_core.h"
 
 #include <QRect>
-#include <QWidget>
 
-class QAction;
-class QLabel;
-class QLineEdit;
-class QMenu;
-
-namespace horavel::ui {
-class Picture;
-class SpinButton;
-class Timer;
-} // namespace horavel::ui
-
-class TForm1 : public QWidget {
+class TForm1 : public horavel::ui::Form {
     Q_OBJECT
 public:
     // Builds the window from its layout and runs FormCreate.
@@ -49,8 +39,9 @@ public:
     QAction* N5;                      // separator
     QAction* X1;                      // 退出 exit
 
-    // The count of seconds left and its rendering into the six digits.
-    horavel::TimerCore Core;
+    // The six digits the count is rendered into, and the count itself.
+    horavel::ui::DigitDisplay Digits;
+    horavel::TimerCore Core{Digits};
 
     void FormCreate(QObject* Sender);  // shows the fields' time
     void Timer1Timer(QObject* Sender); // the tick: one second less, digits redrawn
@@ -59,13 +50,12 @@ public:
     void N2Click(QObject* Sender);     // 停止计时 stop: the tick off, the digits kept
     void N4Click(QObject* Sender);     // 定制 customise: the contact message
     void X1Click(QObject* Sender);     // 退出 exit: closes the window
-    void FormClose(QObject* Sender);   // the window closes: the tick off, nothing saved
+    void FormClose(QObject* Sender) override; // the window closes: the tick off, nothing saved
 
     // The window's place and size when it is not maximised.
-    static constexpr QRect NormalBounds{139, 153, 1021, 724};
+    static constexpr QRect kNormalBounds{139, 153, 1021, 724};
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

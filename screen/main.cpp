@@ -1,10 +1,12 @@
 #include "Unit1.h"
 #include "application.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
+#include "standard_streams.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    horavel::ui::OpenClosedStandardStreams();
     QApplication app(argc, argv);
     horavel::ui::InitApplication(app, QStringLiteral(HORAVEL_SCREEN_VERSION),
                                  QStringLiteral("io.horavel.Screen"));

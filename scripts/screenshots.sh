@@ -5,11 +5,12 @@
 # it count for about two seconds and saves the program's window to
 # docs/desk.png and docs/screen.png.
 #
-# HORAVEL_BUILD_DIR picks the build folder (default build-package, the one
-# scripts/check-package.sh uses); HORAVEL_JOBS the parallel jobs.
+# HORAVEL_BUILD_DIR picks the build folder (default build-screenshots, a
+# folder of its own, so that no other script's settings are changed);
+# HORAVEL_JOBS the parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${HORAVEL_BUILD_DIR:-build-package}
+build=${HORAVEL_BUILD_DIR:-build-screenshots}
 jobs=${HORAVEL_JOBS:-$(nproc)}
 
 ./scripts/install-deps.sh

@@ -14,14 +14,14 @@
 namespace horavel::ui {
 namespace {
 
-constexpr char NotificationProperty[] = "horavelNotification";
-constexpr char OrdersChildrenProperty[] = "horavelOrdersChildren";
-constexpr char ReadingPlaceProperty[] = "horavelReadingPlace";
+constexpr char kNotificationProperty[] = "horavelNotification";
+constexpr char kOrdersChildrenProperty[] = "horavelOrdersChildren";
+constexpr char kReadingPlaceProperty[] = "horavelReadingPlace";
 
 // A widget's place in its parent's reading order, or -1 when it has none.
 int ReadingPlace(const QAccessibleInterface* child) {
     const QObject* object = child ? child->object() : nullptr;
-    const QVariant place = object ? object->property(ReadingPlaceProperty) : QVariant();
+    const QVariant place = object ? object->property(kReadingPlaceProperty) : QVariant();
     return place.isValid() ? place.toInt() : -1;
 }
 
@@ -73,11 +73,11 @@ QAccessibleInterface* CreateAccessible(const QString& className, QObject* object
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String(SpinButton::staticMetaObject.className()))
         return new SpinButtonAccessible(static_cast<SpinButton*>(widget));
-    if (widget->property(NotificationProperty).toBool())
+    if (widget->property(kNotificationProperty).toBool())
         return new QAccessibleWidget(widget, QAccessible::Notification);
     if (auto* field = qobject_cast<QLineEdit*>(widget); field && field->isReadOnly())
         return new ReadOnlyFieldAccessible(field);
-    if (widget->property(OrdersChildrenProperty).toBool())
+    if (widget->property(kOrdersChildrenProperty).toBool())
         return new ReadingOrderAccessible(widget);
     return nullptr;
 }
@@ -102,15 +102,13 @@ void InstallAccessibleFactory() {
 }
 
 void ExposeAsNotification(QWidget* widget) {
-    InstallAccessibleFactory();
-    widget->setProperty(NotificationProperty, true);
+    widget->setProperty(kNotificationProperty, true);
     DropInterfaceUnless(widget, [](QAccessibleInterface* made) {
         return made->role() == QAccessible::Notification;
     });
 }
 
 void MakeReadOnly(QLineEdit* field) {
-    InstallAccessibleFactory();
     field->setReadOnly(true);
     DropInterfaceUnless(field, [](QAccessibleInterface* made) {
         return dynamic_cast<ReadOnlyFieldAccessible*>(made) != nullptr;
@@ -120,11 +118,10 @@ void MakeReadOnly(QLineEdit* field) {
 void ReadInOrder(std::span<QWidget* const> order) {
     if (order.empty())
         return;
-    InstallAccessibleFactory();
     for (std::size_t place = 0; place < order.size(); ++place)
-        order[place]->setProperty(ReadingPlaceProperty, int(place));
+        order[place]->setProperty(kReadingPlaceProperty, int(place));
     QWidget* parent = order.front()->parentWidget();
-    parent->setProperty(OrdersChildrenProperty, true);
+    parent->setProperty(kOrdersChildrenProperty, true);
     DropInterfaceUnless(parent, [](QAccessibleInterface* made) {
         return dynamic_cast<ReadingOrderAccessible*>(made) != nullptr;
     });

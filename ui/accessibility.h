@@ -10,8 +10,8 @@ class QWidget;
 namespace horavel::ui {
 
 // Registers the factory that gives spin buttons, notifications, read-only
-// fields and children read in order their accessible interfaces. Safe to
-// call again; the pieces that need it do.
+// fields and children read in order their accessible interfaces, once for
+// the process (InitApplication does); safe to call again.
 void InstallAccessibleFactory();
 
 // Exposes widget as a notification: a screen reader speaks its accessible

@@ -1,6 +1,8 @@
 #include "application.h"
 
+#include "accessibility.h"
 #include "caret_rest.h"
+#include "horavel_build.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -86,8 +88,14 @@ void InitApplication(QApplication& app, const QString& version, const QString& d
 
     app.installEventFilter(new IconAfterFirstFrame(&app));
 
+    // The Hei faces have no bold style of their own, and Qt thickens their
+    // strokes only below 64 pixels unless told to at every size.
+    if (!qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
+        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
+    InstallAccessibleFactory();
+
     LoadQtTranslations(app);
-    new CaretRest(CaretRest::DefaultDelay, &app);
+    new CaretRest(CaretRest::kDefaultDelay, &app);
 }
 
 } // namespace horavel::ui

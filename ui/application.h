@@ -15,11 +15,13 @@ QString TitleFromExecutable(const QString& path);
 // The program's title, set by InitApplication.
 QString ProgramTitle();
 
-// Sets the title, the icon (once the first window has been drawn) and the
-// metadata: the version, the maker and the desktop entry the windows belong
-// to. Loads Qt's own texts (the fields' editing menu, the boxes' buttons) in
-// Simplified Chinese, whatever the user's locale, and lets the caret stop
-// blinking after a while without input.
+// Everything the process sets up once, before the first window: the title,
+// the icon (once the first window has been drawn) and the metadata: the
+// version, the maker and the desktop entry the windows belong to. Loads Qt's
+// own texts (the fields' editing menu, the boxes' buttons) in Simplified
+// Chinese, whatever the user's locale, lets the caret stop blinking after a
+// while without input, has Qt thicken the Hei digits at every size, and
+// installs the pieces' accessible interfaces.
 void InitApplication(QApplication& app, const QString& version,
                      const QString& desktopEntry = QString());
 

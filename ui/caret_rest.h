@@ -13,11 +13,11 @@ namespace horavel::ui {
 class CaretRest : public QObject {
 public:
     // How long the caret blinks after the last key, click or wheel turn.
-    static constexpr std::chrono::milliseconds DefaultDelay{10000};
+    static constexpr std::chrono::milliseconds kDefaultDelay{10000};
 
     // Watches the whole application's input; the caret stays drawn while it
     // rests, and the next input makes it blink again.
-    explicit CaretRest(std::chrono::milliseconds delay = DefaultDelay, QObject* parent = nullptr);
+    explicit CaretRest(std::chrono::milliseconds delay = kDefaultDelay, QObject* parent = nullptr);
     ~CaretRest() override;
 
     bool resting() const { return resting_; }

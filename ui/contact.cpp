@@ -1,5 +1,7 @@
 #include "contact.h"
 
+#include "horavel_build.h"
+
 namespace horavel::ui {
 
 QString ContactMessage() {

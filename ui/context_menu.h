@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
+#include <tuple>
 
 namespace horavel::ui {
 
@@ -27,6 +28,23 @@ QAction* AddMenuItem(QMenu* menu, Form* form, const QString& caption, const QKey
     form->addAction(action);
     Bind(action, &QAction::triggered, form, handler);
     return action;
+}
+
+// The commands every window's menu begins with, in the same places and with
+// the same shortcuts: 开始计时 (Ctrl+P), 停止计时 (Ctrl+S), a separator, and
+// the window's third command on Ctrl+C.
+template <typename Form>
+std::tuple<QAction*, QAction*, QAction*, QAction*>
+AddTimingItems(QMenu* menu, Form* form, void (Form::*start)(QObject*), void (Form::*stop)(QObject*),
+               const QString& thirdCaption, void (Form::*third)(QObject*)) {
+    QAction* startItem = AddMenuItem(menu, form, QStringLiteral("开始计时(&P)"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_P), start);
+    QAction* stopItem = AddMenuItem(menu, form, QStringLiteral("停止计时(&S)"),
+                                    QKeySequence(Qt::CTRL | Qt::Key_S), stop);
+    QAction* separator = menu->addSeparator();
+    QAction* thirdItem =
+        AddMenuItem(menu, form, thirdCaption, QKeySequence(Qt::CTRL | Qt::Key_C), third);
+    return {startItem, stopItem, separator, thirdItem};
 }
 
 } // namespace horavel::ui

@@ -11,13 +11,13 @@
 namespace horavel::ui {
 namespace {
 
-constexpr char SlotNameProperty[] = "horavelSlotName";
+constexpr char kSlotNameProperty[] = "horavelSlotName";
 
 // A digit is read as its slot and the digit it shows ("小时十位 0"), so that
 // reviewing the window reads the time. Changing the name tells a screen
 // reader that this one digit has changed.
 void NameDigit(QLabel* label) {
-    const QString slot = label->property(SlotNameProperty).toString();
+    const QString slot = label->property(kSlotNameProperty).toString();
     if (!slot.isEmpty())
         label->setAccessibleName(slot + QLatin1Char(' ') + label->text());
 }
@@ -48,7 +48,7 @@ void NameDigits(const std::array<QLabel*, 6>& leftToRight) {
     static const char* const names[] = {"小时十位", "小时个位", "分钟十位",
                                         "分钟个位", "秒十位",   "秒个位"};
     for (std::size_t i = 0; i < leftToRight.size(); ++i) {
-        leftToRight[i]->setProperty(SlotNameProperty, QString::fromUtf8(names[i]));
+        leftToRight[i]->setProperty(kSlotNameProperty, QString::fromUtf8(names[i]));
         NameDigit(leftToRight[i]);
     }
     // The labels may be made and drawn in any order; they are read as they stand.
@@ -57,12 +57,20 @@ void NameDigits(const std::array<QLabel*, 6>& leftToRight) {
     ReadInOrder(reading);
 }
 
-void ShowSlot(QWidget* window, const std::array<QLabel*, 6>& leftToRight, int slot, char digit,
-              const std::string& timeText) {
+void DigitDisplay::Attach(QWidget* window, const std::array<QLabel*, 6>& leftToRight) {
+    window_ = window;
+    leftToRight_ = leftToRight;
+    NameDigits(leftToRight);
+}
+
+void DigitDisplay::ShowSlot(int slot, char digit) {
     // Only the digits that changed are redrawn.
-    ShowDigit(leftToRight[static_cast<std::size_t>(slot - 1)], digit);
-    if (slot == 1)
-        window->setAccessibleDescription(QString::fromStdString(timeText));
+    ShowDigit(leftToRight_[static_cast<std::size_t>(slot - 1)], digit);
+}
+
+void DigitDisplay::ShowTime(std::string_view timeText) {
+    window_->setAccessibleDescription(
+        QString::fromUtf8(timeText.data(), static_cast<qsizetype>(timeText.size())));
 }
 
 } // namespace horavel::ui

@@ -3,8 +3,10 @@
 // named so that a screen reader reads the time.
 #pragma once
 
+#include "digit_sink.h"
+
 #include <array>
-#include <string>
+#include <string_view>
 
 class QLabel;
 class QRect;
@@ -25,11 +27,22 @@ void ShowDigit(QLabel* label, char digit);
 // whatever order they were made and are drawn in.
 void NameDigits(const std::array<QLabel*, 6>& leftToRight);
 
-// Shows one slot of the core's rendering (slot 1 the leftmost digit) in the
-// six digits given left to right. Slot 1 comes last: then the whole time is
-// known and becomes the window's accessible description, so that assistive
-// technology reads it as one text rather than six digits.
-void ShowSlot(QWidget* window, const std::array<QLabel*, 6>& leftToRight, int slot, char digit,
-              const std::string& timeText);
+// The timer core's sink for a window's six digits: each slot is written as
+// it comes, and the finished time becomes the window's accessible
+// description, so that assistive technology reads it as one text rather than
+// six digits, whatever order the slots were written in.
+class DigitDisplay : public DigitSink {
+public:
+    // The six digits given left to right, named for screen readers, and the
+    // window that carries the description.
+    void Attach(QWidget* window, const std::array<QLabel*, 6>& leftToRight);
+
+    void ShowSlot(int slot, char digit) override;
+    void ShowTime(std::string_view timeText) override;
+
+private:
+    QWidget* window_ = nullptr;
+    std::array<QLabel*, 6> leftToRight_{};
+};
 
 } // namespace horavel::ui

@@ -7,6 +7,10 @@
 
 namespace horavel::ui {
 
+std::string Text(const QLineEdit* field) {
+    return field->text().toStdString();
+}
+
 QLineEdit* CreateSettingField(QWidget* parent, const QRect& geometry, const QString& text,
                               int pixelHeight) {
     auto* field = new QLineEdit(text, parent);

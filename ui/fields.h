@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <array>
+#include <string>
 
 class QLineEdit;
 class QRect;
@@ -13,6 +14,9 @@ class QWidget;
 namespace horavel::ui {
 
 class SpinButton;
+
+// A field's text as the timer core reads it.
+std::string Text(const QLineEdit* field);
 
 QLineEdit* CreateSettingField(QWidget* parent, const QRect& geometry, const QString& text,
                               int pixelHeight);

@@ -21,10 +21,6 @@ QStringList InstalledFaces(const QStringList& preferred) {
 } // namespace
 
 QFont HeiFont(int pixelHeight, bool bold) {
-    // The Hei faces have no bold style of their own, and Qt thickens their
-    // strokes only below 64 pixels unless told to at every size.
-    if (bold && !qEnvironmentVariableIsSet("QT_NO_SYNTHESIZED_BOLD_LIMIT"))
-        qputenv("QT_NO_SYNTHESIZED_BOLD_LIMIT", "1");
     // SimHei is left out of some Windows installations; Microsoft YaHei comes
     // with every Windows from 7 on, listed under its Chinese and English names.
     static const QStringList faces = InstalledFaces(

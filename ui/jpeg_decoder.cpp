@@ -64,6 +64,14 @@ QImage DecodeJpeg(const QByteArray& data) {
     jpeg_mem_src(info, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(info, TRUE);
+    // The pictures are small; anything claiming more is not one of ours. The
+    // size is checked from the header, before the decoder sets aside memory
+    // for a picture of that size.
+    constexpr unsigned long kMaxPixels = 64ul * 1024 * 1024;
+    if (static_cast<unsigned long>(info->image_width) * info->image_height > kMaxPixels) {
+        jpeg_destroy_decompress(info);
+        throw EInvalidGraphic("JPEG error: picture too large");
+    }
     // libjpeg-turbo writes 32-bit pixels in QImage's own order with an opaque
     // fourth byte, so the picture needs no second copy to convert it.
     info->out_color_space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
@@ -73,12 +81,6 @@ QImage DecodeJpeg(const QByteArray& data) {
     info->do_fancy_upsampling = TRUE;
     jpeg_start_decompress(info);
 
-    // The pictures are small; anything claiming more is not one of ours.
-    constexpr unsigned long MaxPixels = 64ul * 1024 * 1024;
-    if (static_cast<unsigned long>(info->output_width) * info->output_height > MaxPixels) {
-        jpeg_destroy_decompress(info);
-        throw EInvalidGraphic("JPEG error: picture too large");
-    }
     decoder->image = QImage(static_cast<int>(info->output_width),
                             static_cast<int>(info->output_height), QImage::Format_RGB32);
     if (decoder->image.isNull()) {

@@ -89,16 +89,16 @@ QRect ReadOnlyFieldAccessible::characterRect(int offset) const {
     const QString all = field()->text();
     if (offset < 0 || offset >= all.size())
         return {};
-    constexpr int LineMargin = 2;
+    constexpr int kLineMargin = 2;
     const QFontMetrics metrics(field()->font());
     const QRect area = field()->contentsRect().marginsRemoved(field()->textMargins());
     const int width = metrics.horizontalAdvance(all);
-    int left = area.left() + LineMargin;
+    int left = area.left() + kLineMargin;
     const Qt::Alignment across =
         QStyle::visualAlignment(field()->layoutDirection(), field()->alignment()) &
         Qt::AlignHorizontal_Mask;
     if (across & Qt::AlignRight)
-        left = area.right() - LineMargin - width;
+        left = area.right() - kLineMargin - width;
     else if (across & Qt::AlignHCenter)
         left = area.left() + (area.width() - width) / 2;
     const QRect box(left + metrics.horizontalAdvance(all.left(offset)),

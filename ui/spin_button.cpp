@@ -1,7 +1,5 @@
 #include "spin_button.h"
 
-#include "accessibility.h"
-
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,12 +10,11 @@
 
 namespace horavel::ui {
 namespace {
-constexpr int FirstRepeatDelayMs = 400;
-constexpr int RepeatIntervalMs = 80;
+constexpr int kFirstRepeatDelayMs = 400;
+constexpr int kRepeatIntervalMs = 80;
 } // namespace
 
 SpinButton::SpinButton(QWidget* parent) : QWidget(parent) {
-    InstallAccessibleFactory();
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     connect(&repeat_, &QTimer::timeout, this, &SpinButton::repeat);
@@ -101,12 +98,12 @@ void SpinButton::mousePressEvent(QMouseEvent* event) {
     if (pressed_ == Arrow::None)
         return;
     stepBy(pressed_ == Arrow::Up ? 1 : -1);
-    repeat_.start(FirstRepeatDelayMs);
+    repeat_.start(kFirstRepeatDelayMs);
     update();
 }
 
 void SpinButton::repeat() {
-    repeat_.setInterval(RepeatIntervalMs);
+    repeat_.setInterval(kRepeatIntervalMs);
     // Holding the button still but off the arrow pauses the repeat.
     if (pressed_ != Arrow::None && arrowAt(mapFromGlobal(QCursor::pos())) == pressed_)
         stepBy(pressed_ == Arrow::Up ? 1 : -1);

@@ -38,11 +38,11 @@ bool WindowsArePlaced() {
     xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return true;
-    static constexpr char Check[] = "_NET_SUPPORTING_WM_CHECK";
+    static constexpr char kCheck[] = "_NET_SUPPORTING_WM_CHECK";
     xcb_generic_error_t* error = nullptr;
     const ReplyPtr<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, true, sizeof Check - 1, Check), &error),
+                              xcb_intern_atom(connection, true, sizeof kCheck - 1, kCheck), &error),
         &std::free);
     std::free(error);
     if (!atom || atom->atom == XCB_ATOM_NONE)

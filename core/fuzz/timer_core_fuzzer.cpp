@@ -157,9 +157,13 @@ void CheckTotal(const std::string& input, const std::string& h, const std::strin
              "gave " + std::to_string(*got) + ", expected " + std::to_string(total));
 
     // A showable total renders as its own HH:NN:SS.
-    horavel::TimerCore core([](int, char) {});
+    struct : horavel::DigitSink {
+        void ShowSlot(int, char) override {}
+        void ShowTime(std::string_view) override {}
+    } nowhere;
+    horavel::TimerCore core(nowhere);
     core.RemainingSeconds = *got;
-    if (*got >= 0 && *got <= horavel::TimerCore::MaxShownSeconds) {
+    if (*got >= 0 && *got <= horavel::TimerCore::kMaxShownSeconds) {
         core.ShowRemaining();
         char want[16];
         std::snprintf(want, sizeof want, "%02d:%02d:%02d", *got / 3600, *got % 3600 / 60,

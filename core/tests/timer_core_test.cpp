@@ -5,14 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace horavel {
 namespace {
 
-constexpr std::int32_t Int32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int32_t Int32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // Runs body, which must throw EConvertError, and returns its message.
 template <typename Body> std::string ConvertErrorOf(Body body) {
@@ -49,12 +50,12 @@ TEST(ParseInteger, AcceptsDecimalAndHexadecimal) {
         {"+5", 5},
         {"-5", -5},
         {"   -42", -42},
-        {"00000000000000000000002147483647", Int32Max},
-        {"2147483647", Int32Max},
-        {"+2147483647", Int32Max},
-        {"-2147483647", -Int32Max},
-        {"-2147483648", Int32Min},
-        {"-0000000000002147483648", Int32Min},
+        {"00000000000000000000002147483647", kInt32Max},
+        {"2147483647", kInt32Max},
+        {"+2147483647", kInt32Max},
+        {"-2147483647", -kInt32Max},
+        {"-2147483648", kInt32Min},
+        {"-0000000000002147483648", kInt32Min},
         // every hexadecimal prefix, either case of digit
         {"$1A", 26},
         {"$1a", 26},
@@ -71,13 +72,13 @@ TEST(ParseInteger, AcceptsDecimalAndHexadecimal) {
         {"0x0", 0},
         {"-$0", 0},
         // eight digits are a 32-bit pattern; '-' negates the pattern
-        {"$7FFFFFFF", Int32Max},
-        {"$80000000", Int32Min},
+        {"$7FFFFFFF", kInt32Max},
+        {"$80000000", kInt32Min},
         {"$FFFFFFFF", -1},
         {"$ffffffff", -1},
         {"-$FFFFFFFF", 1},
-        {"-$80000000", Int32Min},
-        {"-$7FFFFFFF", -Int32Max},
+        {"-$80000000", kInt32Min},
+        {"-$7FFFFFFF", -kInt32Max},
         // leading zeros do not count towards the eight
         {"$000000001", 1},
         {"$00000000FFFFFFFF", -1},
@@ -134,8 +135,8 @@ TEST(ParseInteger, RefusesATextHoldingANulByte) {
 }
 
 TEST(ParseInteger, EveryInt32SampleRoundTripsThroughItsDecimalText) {
-    const std::int32_t samples[] = {Int32Min, Int32Min + 1, -1000000, -3600,        -1,      0, 1,
-                                    59,       3600,         99999,    Int32Max - 1, Int32Max};
+    const std::int32_t samples[] = {kInt32Min, kInt32Min + 1, -1000000,      -3600,    -1, 0, 1, 59,
+                                    3600,      99999,         kInt32Max - 1, kInt32Max};
     for (const std::int32_t v : samples) {
         SCOPED_TRACE(v);
         EXPECT_EQ(ParseInteger(std::to_string(v)), v);
@@ -163,9 +164,9 @@ TEST(JoinedText, SplitsWithTruncationTowardZero) {
         {-65, "0:-1:-5"},
         {-3600, "-1:0:0"},
         {-3661, "-1:-1:-1"},
-        {Int32Max, "596523:14:7"},
-        {Int32Min, "-596523:-14:-8"},
-        {std::int64_t{Int32Max} + 1, "596523:14:8"},
+        {kInt32Max, "596523:14:7"},
+        {kInt32Min, "-596523:-14:-8"},
+        {std::int64_t{kInt32Max} + 1, "596523:14:8"},
         {std::numeric_limits<std::int64_t>::max(), "2562047788015215:30:7"},
         {std::numeric_limits<std::int64_t>::min(), "-2562047788015215:-30:-8"},
     };
@@ -191,12 +192,12 @@ TEST(TotalSeconds, AddsTheFieldsAsSeconds) {
         {" 1", "$10", "x1", 3600 + 16 * 60 + 1},
         {"-1", "0", "0", -3600},
         {"99", "59", "59", 359999},
-        {"0", "0", "-2147483648", Int32Min},
-        {"0", "0", "2147483647", Int32Max},
+        {"0", "0", "-2147483648", kInt32Min},
+        {"0", "0", "2147483647", kInt32Max},
         // right at the edges, reached through the hours and minutes
-        {"596523", "14", "7", Int32Max},
-        {"-596523", "-14", "-8", Int32Min},
-        {"0", "35791394", "7", Int32Max},
+        {"596523", "14", "7", kInt32Max},
+        {"-596523", "-14", "-8", kInt32Min},
+        {"0", "35791394", "7", kInt32Max},
         // large parts that cancel out are fine
         {"596524", "0", "-3600", 596523 * 3600},
     };
@@ -242,33 +243,38 @@ TEST(TotalSeconds, RefusesTheFirstBadFieldThenATotalOutOfRange) {
 
 // ---------------------------------------------------------------- TimerCore
 
-// Records every slot write together with the TimeText the core held at the time.
-class TimerCoreTest : public testing::Test {
+// Records every slot write and every finished text, in the order they came.
+class TimerCoreTest : public testing::Test, public DigitSink {
 protected:
     struct Write {
-        int slot;
-        char digit;
-        std::string timeTextThen;
+        int slot; // 0 for the finished text
+        std::string shown;
     };
 
-    TimerCore core{[this](int slot, char digit) {
-        writes.push_back({slot, digit, core.TimeText()});
-    }};
+    void ShowSlot(int slot, char digit) override {
+        writes.push_back({slot, std::string(1, digit)});
+    }
+    void ShowTime(std::string_view timeText) override {
+        writes.push_back({0, std::string(timeText)});
+    }
+
+    TimerCore core{*this};
     std::vector<Write> writes;
 
-    // The six writes a render of text must make: slot 6 first, each slot taking
-    // its digit of "HH:NN:SS", all after TimeText already holds the new text.
+    // What a render of text must hand on: slot 6 first, each slot its digit of
+    // "HH:NN:SS", and then the whole text, once.
     void ExpectRendered(const std::string& text) {
         EXPECT_EQ(core.TimeText(), text);
-        ASSERT_EQ(writes.size(), 6u);
-        static constexpr int Column[7] = {-1, 0, 1, 3, 4, 6, 7};
+        ASSERT_EQ(writes.size(), 7u);
+        static constexpr int kColumn[7] = {-1, 0, 1, 3, 4, 6, 7};
         for (int i = 0; i < 6; ++i) {
             const int slot = 6 - i;
             SCOPED_TRACE("write " + std::to_string(i));
             EXPECT_EQ(writes[i].slot, slot);
-            EXPECT_EQ(writes[i].digit, text[Column[slot]]);
-            EXPECT_EQ(writes[i].timeTextThen, text);
+            EXPECT_EQ(writes[i].shown, std::string(1, text[kColumn[slot]]));
         }
+        EXPECT_EQ(writes[6].slot, 0);
+        EXPECT_EQ(writes[6].shown, text);
     }
 };
 
@@ -302,10 +308,11 @@ TEST_F(TimerCoreTest, ShowRemainingRendersEveryShowableCount) {
 TEST_F(TimerCoreTest, SixtyFiveFillsTheSlotsLeftToRight) {
     core.RemainingSeconds = 65;
     core.ShowRemaining();
-    char bySlot[7] = {};
+    std::string bySlot(7, ' ');
     for (const auto& w : writes)
-        bySlot[w.slot] = w.digit;
-    EXPECT_EQ(std::string(bySlot + 1, 6), "000105");
+        if (w.slot != 0)
+            bySlot[w.slot] = w.shown[0];
+    EXPECT_EQ(bySlot.substr(1), "000105");
 }
 
 TEST_F(TimerCoreTest, ShowRemainingRefusesWhatCannotBeShownAndChangesNothing) {
@@ -318,8 +325,8 @@ TEST_F(TimerCoreTest, ShowRemainingRefusesWhatCannotBeShownAndChangesNothing) {
         {-3600, "'-1:0:0' is not a valid time"},
         {360000, "'100:0:0' is not a valid time"},
         {360001, "'100:0:1' is not a valid time"},
-        {Int32Max, "'596523:14:7' is not a valid time"},
-        {Int32Min, "'-596523:-14:-8' is not a valid time"},
+        {kInt32Max, "'596523:14:7' is not a valid time"},
+        {kInt32Min, "'-596523:-14:-8' is not a valid time"},
     };
     // once from the empty start, once with something already on show
     for (const bool shownBefore : {false, true}) {
@@ -353,8 +360,8 @@ TEST(RequireShowable, AcceptsWhatTheDigitsShowAndRefusesTheRest) {
     } refused[] = {
         {-1, "'0:0:-1' is not a valid time"},
         {360000, "'100:0:0' is not a valid time"},
-        {Int32Min, "'-596523:-14:-8' is not a valid time"},
-        {std::int64_t{Int32Max} + 1, "'596523:14:8' is not a valid time"},
+        {kInt32Min, "'-596523:-14:-8' is not a valid time"},
+        {std::int64_t{kInt32Max} + 1, "'596523:14:8' is not a valid time"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.count);
@@ -381,7 +388,7 @@ TEST_F(TimerCoreTest, TickTakesASecondOffAndRenders) {
 }
 
 TEST_F(TimerCoreTest, TickDoesNothingOnceTheCountIsZeroOrBelow) {
-    for (const std::int32_t count : {0, -1, -5, -3600, Int32Min}) {
+    for (const std::int32_t count : {0, -1, -5, -3600, kInt32Min}) {
         SCOPED_TRACE(count);
         core.RemainingSeconds = 7;
         core.ShowRemaining();

@@ -5,7 +5,7 @@
 #include "application.h"
 #include "box_recorder.h"
 #include "guard.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "message_box.h"
 #include "picture.h"
 #include "recording_player.h"

@@ -5,7 +5,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "message_box.h"
 #include "picture.h"
 #include "sound_test_support.h"

@@ -5,16 +5,32 @@
 ; ICON is the programs' icon and PUBLISHER the maker's name.
 ;
 ; It installs for all users (Program Files, HKLM, every user's Start menu)
-; when run with administrator rights, else for the current user alone
-; (%LOCALAPPDATA%\Programs, HKCU, the user's Start menu). On the command line:
-;   /S             installs (and uninstalls) without asking anything
-;   /AllUsers      for all users; needs administrator rights
-;   /CurrentUser   for the current user, even with administrator rights
-;   /D=<folder>    installs there (the last switch, unquoted)
-; An install over an earlier one upgrades it in place. The programs must not
-; be running from the install folder while files are written or removed:
-; asked interactively, closed silently; the exit code is not 0 if a file
-; could not be replaced or removed.
+; when run with administrator rights, whatever per-user copies exist, else
+; for the current user alone (%LOCALAPPDATA%\Programs, HKCU, the user's Start
+; menu). On the command line:
+;   /S               installs (and uninstalls) without asking anything
+;   /AllUsers        for all users; needs administrator rights
+;   /CurrentUser     for the current user, even with administrator rights
+;   /AllowDowngrade  replaces a newer install of the same kind without asking
+;   /D=<folder>      installs there (the last switch, unquoted)
+; An install over an earlier one of the same kind upgrades it in place; a
+; sound under WAV\ that no Horavel installer shipped is the user's and stays.
+; The programs must not be running from the install folder while files are
+; written or removed: asked interactively, closed silently.
+;
+; The uninstaller removes the copy in its own folder, of the kind recorded
+; there (uninstall.ini), whatever rights it runs with; a mode switch naming
+; the other kind is refused.
+;
+; Exit codes, of both:
+;   0  done
+;   1  cancelled by the user
+;   2  a file could not be written or removed (a program that would not
+;      close, a file in use), or an earlier copy could not be uninstalled
+;   3  not installed: a newer version of the same kind is installed (silently
+;      without /AllowDowngrade, or the user said no)
+;   4  not uninstalled: the switch names the other kind of install, or an
+;      all-users copy without administrator rights
 
 Unicode true
 Target amd64-unicode
@@ -41,11 +57,14 @@ SetDateSave off
 !define MULTIUSER_INSTALLMODE_COMMANDLINE
 !define MULTIUSER_USE_PROGRAMFILES64
 !define MULTIUSER_INSTALLMODE_INSTDIR "${PRODUCT}"
-; An earlier install is found, and upgraded, where it is.
+; An earlier install of the chosen kind is found, and upgraded, where it is.
+; No default from an earlier install: an administrator's run installs for
+; all users even where only a per-user copy exists.
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_KEY "${UNINSTALL_KEY}"
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
-!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_KEY "${UNINSTALL_KEY}"
-!define MULTIUSER_INSTALLMODE_DEFAULT_REGISTRY_VALUENAME "InstallLocation"
+; The uninstaller chooses its kind by itself (un.onInit): MultiUser's would
+; take an administrator's uninstaller to the all-users copy.
+!define MULTIUSER_NOUNINSTALL
 ; MultiUser sets the folder whenever the kind of install is chosen, over the
 ; one given with /D=; this puts that one back.
 !define MULTIUSER_INSTALLMODE_FUNCTION KeepCommandLineFolder
@@ -55,6 +74,9 @@ SetDateSave off
 !include LogicLib.nsh
 !include FileFunc.nsh
 !include WinMessages.nsh
+!include WordFunc.nsh
+!include file-hash.nsh
+!include shipped-sounds.nsh
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -87,6 +109,8 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "MIT License"
 !define DESK_SHORTCUT "$SMPROGRAMS\${PRODUCT}\horavel_desk 桌面计时.lnk"
 !define SCREEN_SHORTCUT "$SMPROGRAMS\${PRODUCT}\horavel_screen 全屏计时.lnk"
 !define UNINSTALL_SHORTCUT "$SMPROGRAMS\${PRODUCT}\卸载 ${PRODUCT}.lnk"
+; Beside the uninstaller, the kind of install it belongs to.
+!define KIND_RECORD "$INSTDIR\uninstall.ini"
 
 ; OpenProcess rights: the program's path, and ending it.
 !define PROCESS_QUERY_LIMITED_INFORMATION 0x1000
@@ -245,7 +269,63 @@ Function StartDesk
   Exec '"$WINDIR\explorer.exe" "${DESK_SHORTCUT}"'
 FunctionEnd
 
+; A newer version of the same kind is replaced only when asked: the user
+; says so in a box, a silent run with /AllowDowngrade. Else exit code 3.
+Function RefuseDowngrade
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "DisplayVersion"
+  ${If} $0 == ""
+    Return
+  ${EndIf}
+  ${VersionCompare} $0 "${VERSION}" $1
+  ${If} $1 != 1
+    Return
+  ${EndIf}
+  ${GetParameters} $2
+  ClearErrors
+  ${GetOptions} $2 "/AllowDowngrade" $3
+  ${IfNot} ${Errors}
+    DetailPrint "用 ${VERSION} 替换较新的版本 $0（/AllowDowngrade）"
+    Return
+  ${EndIf}
+  ${If} ${Cmd} `MessageBox MB_YESNO|MB_ICONEXCLAMATION|MB_DEFBUTTON2|MB_TOPMOST|MB_SETFOREGROUND \
+      "已安装较新的版本 $0。要用较旧的版本 ${VERSION} 替换它吗？" /SD IDNO IDYES`
+    Return
+  ${EndIf}
+  DetailPrint "已安装较新的版本 $0，未安装 ${VERSION}。"
+  SetErrorLevel 3
+  Quit
+FunctionEnd
+
+; Writes WAV\$R2 from the stage unless the file there is the user's own: one
+; that no Horavel installer shipped (shipped-sounds.nsh).
+!macro INSTALL_SOUND NAME
+  StrCpy $R1 "$INSTDIR\WAV\${NAME}"
+  Call IsUsersSound
+  ${If} $R0 == 1
+    DetailPrint "保留你自己的声音 WAV\${NAME}"
+  ${Else}
+    File "${STAGE}/WAV/${NAME}"
+  ${EndIf}
+!macroend
+
+; Sets $R0 to 1 if the file $R1 is there and is none of the shipped sounds.
+Function IsUsersSound
+  ${IfNot} ${FileExists} $R1
+    StrCpy $R0 0
+    Return
+  ${EndIf}
+  Call FileSha256
+  ; Unreadable: File reports it as it writes.
+  StrCmp $R0 "" shipped
+  !insertmacro HORAVEL_IF_SHIPPED_SOUND $R0 shipped
+  StrCpy $R0 1
+  Return
+shipped:
+  StrCpy $R0 0
+FunctionEnd
+
 Section "${PRODUCT}"
+  Call RefuseDowngrade
   Call CloseRunningPrograms
 
   ; An earlier install in another folder, of the same kind (all users or
@@ -271,8 +351,8 @@ Section "${PRODUCT}"
   File "${STAGE}/README.txt"
   File "${STAGE}/LICENSE.txt"
   SetOutPath "$INSTDIR\WAV"
-  File "${STAGE}/WAV/Sound.mp3"
-  File "${STAGE}/WAV/Ding.wav"
+  !insertmacro INSTALL_SOUND "Sound.mp3"
+  !insertmacro INSTALL_SOUND "Ding.wav"
 
   ; A shortcut starts its program in the folder it names through SetOutPath:
   ; the install folder, where the programs find WAV\.
@@ -282,6 +362,7 @@ Section "${PRODUCT}"
   CreateShortCut "${SCREEN_SHORTCUT}" "$INSTDIR\horavel_screen.exe"
   CreateShortCut "${UNINSTALL_SHORTCUT}" "$INSTDIR\uninstall.exe" "/$MultiUser.InstallMode"
 
+  WriteINIStr "${KIND_RECORD}" "${PRODUCT}" "InstallMode" "$MultiUser.InstallMode"
   WriteUninstaller "$INSTDIR\uninstall.exe"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -304,15 +385,70 @@ Section "${PRODUCT}"
 SectionEnd
 
 ; ---------------------------------------------------------- uninstall
+; Sets the uninstaller to the kind of the copy in its own folder, $INSTDIR:
+; the one its installer recorded there, or for a copy from before that
+; record, the kind whose uninstall entry names this folder. Refuses (exit
+; code 4) a switch that names the other kind, and an all-users copy without
+; administrator rights: removing another copy than its own, or half of one,
+; is never what was meant.
+Function un.TakeOwnKind
+  ReadINIStr $0 "${KIND_RECORD}" "${PRODUCT}" "InstallMode"
+  ${If} $0 != "AllUsers"
+  ${AndIf} $0 != "CurrentUser"
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $1 == $INSTDIR
+      StrCpy $0 "AllUsers"
+    ${Else}
+      StrCpy $0 "CurrentUser"
+    ${EndIf}
+  ${EndIf}
+  ${If} $0 == "AllUsers"
+    StrCpy $1 "/CurrentUser"
+    StrCpy $2 "为所有用户"
+  ${Else}
+    StrCpy $1 "/AllUsers"
+    StrCpy $2 "为当前用户"
+  ${EndIf}
+  ${un.GetParameters} $3
+  ClearErrors
+  ${un.GetOptions} $3 $1 $4
+  ${IfNot} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$INSTDIR 中的 ${PRODUCT} 是$2安装的，不能用 $1 卸载。" /SD IDOK
+    SetErrorLevel 4
+    Quit
+  ${EndIf}
+  ${If} $0 == "AllUsers"
+    UserInfo::GetAccountType
+    Pop $4
+    ${If} $4 != "Admin"
+      MessageBox MB_OK|MB_ICONSTOP "$INSTDIR 中的 ${PRODUCT} 是为所有用户安装的，需要管理员权限才能卸载。" /SD IDOK
+      SetErrorLevel 4
+      Quit
+    ${EndIf}
+    SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+  StrCpy $MultiUser.InstallMode $0
+FunctionEnd
+
+; The deletion at the next restart that Windows offers for a file in use
+; shows as a pending restart to deployment tools: nothing here asks for it.
 Function un.onInit
   SetRegView 64
-  ; /cleanup=PID: a copy in the temporary folder, which removes the
-  ; uninstaller that started it (run in place, it cannot remove its own
-  ; file) and the folder, as soon as that one has ended.
+  ; /cleanup=PID [/remove=NAME]: a copy in the temporary folder, which
+  ; removes the uninstaller that started it (NAME in $INSTDIR, by default
+  ; uninstall.exe: a running program cannot remove its own file) and the
+  ; folder, as soon as that one has ended. The cmd.exe that started the copy
+  ; deletes it once it has ended in turn.
   ${un.GetParameters} $R0
   ClearErrors
   ${un.GetOptions} $R0 "/cleanup=" $R1
   ${IfNot} ${Errors}
+    ${un.GetOptions} $R0 "/remove=" $R3
+    ${If} ${Errors}
+      StrCpy $R3 "uninstall.exe"
+    ${EndIf}
     System::Call 'kernel32::OpenProcess(i ${SYNCHRONIZE}, i 0, i R1) p .R2'
     ${If} $R2 != 0
       System::Call 'kernel32::WaitForSingleObject(p R2, i 30000)'
@@ -321,14 +457,12 @@ Function un.onInit
     ; A new install into the same folder, started the moment the uninstall
     ; returned, writes its programs before its uninstaller: its files stay.
     ${IfNot} ${FileExists} "$INSTDIR\horavel_desk.exe"
-      Delete "$INSTDIR\uninstall.exe"
+      Delete "$INSTDIR\$R3"
       RMDir "$INSTDIR"
     ${EndIf}
-    ; Itself, on the next restart, as NSIS does with its own copies.
-    Delete /REBOOTOK "$EXEPATH"
     Quit
   ${EndIf}
-  !insertmacro MULTIUSER_UNINIT
+  Call un.TakeOwnKind
 FunctionEnd
 
 Section "Uninstall"
@@ -349,22 +483,46 @@ Section "Uninstall"
     Quit
   ${EndIf}
 
-  Delete "${DESK_SHORTCUT}"
-  Delete "${SCREEN_SHORTCUT}"
-  Delete "${UNINSTALL_SHORTCUT}"
-  RMDir "$SMPROGRAMS\${PRODUCT}"
-  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ; The shortcuts and the entry of this kind are this copy's unless the
+  ; entry names another folder.
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $0 == ""
+  ${OrIf} $0 == $INSTDIR
+    Delete "${DESK_SHORTCUT}"
+    Delete "${SCREEN_SHORTCUT}"
+    Delete "${UNINSTALL_SHORTCUT}"
+    RMDir "$SMPROGRAMS\${PRODUCT}"
+    DeleteRegKey SHCTX "${UNINSTALL_KEY}"
+  ${EndIf}
+  Delete "${KIND_RECORD}"
 
   ; Run in place (_?=), so that its caller waits for all of the above, the
   ; uninstaller cannot delete its own running file: a copy of it does, and
-  ; the folder with it, the moment this one has ended.
+  ; the folder with it, the moment this one has ended. Started without _?=,
+  ; it runs as NSIS's copy of itself in a folder of the temporary folder,
+  ; which goes the same way. cmd.exe, hidden, runs the copy, waits for it to
+  ; end and deletes it.
   Delete "$INSTDIR\uninstall.exe"
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
+    StrCpy $2 "$INSTDIR"
+    StrCpy $3 "uninstall.exe"
+  ${Else}
+    RMDir "$INSTDIR"
+    StrCpy $2 "$EXEDIR"
+    StrCpy $3 "$EXEFILE"
+  ${EndIf}
+  ${If} $2 != $INSTDIR
+  ${OrIf} ${FileExists} "$INSTDIR\uninstall.exe"
     System::Call 'kernel32::GetCurrentProcessId() i .r0'
     StrCpy $1 "$TEMP\horavel-uninstall-$0.exe"
     CopyFiles /SILENT "$EXEPATH" "$1"
-    Exec '"$1" /S /cleanup=$0 _?=$INSTDIR'
-  ${Else}
-    RMDir "$INSTDIR"
+    ; _?= takes the rest of the copy's command line: nothing between it and
+    ; the "&" that ends it. A moment's wait (ping) and a second try, should
+    ; the file still be held as the copy ends. cmd.exe starts in the
+    ; temporary folder: a process's current folder cannot be removed.
+    SetOutPath "$TEMP"
+    ExecShell "" "$SYSDIR\cmd.exe" \
+      '/c start "" /wait "$1" /S /cleanup=$0 /remove=$3 _?=$2& del /f /q "$1" & if exist "$1" ping -n 3 127.0.0.1 >nul & del /f /q "$1"' \
+      SW_HIDE
   ${EndIf}
 SectionEnd

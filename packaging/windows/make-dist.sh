@@ -8,15 +8,44 @@
 #                                           (only with makensis)
 #   DIST/SHA256SUMS                         their checksums
 #
-#   make-dist.sh DIST VERSION EPOCH DESK.exe SCREEN.exe WAV-DIR README LICENCE ICON PUBLISHER HOMEPAGE MAKENSIS
+#   make-dist.sh --dist DIST --version VERSION --epoch EPOCH --desk DESK.exe
+#                --screen SCREEN.exe --wav WAV-DIR --readme README --licence LICENCE
+#                --icon ICON --publisher PUBLISHER [--homepage URL] [--makensis MAKENSIS]
 #
 # EPOCH (seconds, the commit's time) is every file's date in the zip;
-# HOMEPAGE and MAKENSIS may be empty. The programs and the installer are
+# without --homepage the installer names none, and without --makensis (or
+# with it empty) no installer is made. The programs and the installer are
 # signed when a packager's certificate is set (sign.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-dist=$1 version=$2 epoch=$3 desk=$4 screen=$5 wav=$6 readme=$7 licence=$8 icon=$9
-publisher=${10} homepage=${11} makensis=${12}
+usage() {
+  echo "make-dist.sh: $1" >&2
+  sed -n '/^#   make-dist.sh/,/^#$/p' "$0" >&2
+  exit 2
+}
+dist= version= epoch= desk= screen= wav= readme= licence= icon= publisher= homepage= makensis=
+while [ $# -gt 0 ]; do
+  [ $# -ge 2 ] || usage "$1 needs a value"
+  case $1 in
+    --dist) dist=$2 ;;
+    --version) version=$2 ;;
+    --epoch) epoch=$2 ;;
+    --desk) desk=$2 ;;
+    --screen) screen=$2 ;;
+    --wav) wav=$2 ;;
+    --readme) readme=$2 ;;
+    --licence) licence=$2 ;;
+    --icon) icon=$2 ;;
+    --publisher) publisher=$2 ;;
+    --homepage) homepage=$2 ;;
+    --makensis) makensis=$2 ;;
+    *) usage "unknown option $1" ;;
+  esac
+  shift 2
+done
+for option in dist version epoch desk screen wav readme licence icon publisher; do
+  [ -n "${!option}" ] || usage "--$option is missing"
+done
 name="horavel-$version-windows-x64"
 stage="$dist/stage/$name"
 zip="$dist/$name.zip"

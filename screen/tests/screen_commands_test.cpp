@@ -4,7 +4,7 @@
 #include "application.h"
 #include "box_recorder.h"
 #include "contact.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "screen_test_support.h"
 #include "timer.h"
 

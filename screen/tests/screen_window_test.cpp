@@ -3,7 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "picture.h"
 #include "screen_test_support.h"
 #include "spin_button.h"
@@ -162,10 +162,10 @@ void ScreenWindowTest::opensMaximisedAndRestoresToItsNormalBounds() {
     form.showMaximized();
     QTRY_COMPARE(form.geometry(), form.screen()->availableGeometry());
     QCOMPARE(form.Image1->geometry(), form.rect());
-    QCOMPARE(form.normalGeometry(), TForm1::NormalBounds);
+    QCOMPARE(form.normalGeometry(), TForm1::kNormalBounds);
 
     form.showNormal();
-    QTRY_COMPARE(form.geometry(), TForm1::NormalBounds);
+    QTRY_COMPARE(form.geometry(), TForm1::kNormalBounds);
     QCOMPARE(form.Image1->geometry(), QRect(0, 0, 1021, 724));
 }
 

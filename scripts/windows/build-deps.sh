@@ -159,7 +159,7 @@ qt_options=(
   -DFEATURE_dynamicgl=OFF -DFEATURE_vulkan=OFF -DFEATURE_zstd=OFF -DFEATURE_icu=OFF
   -DFEATURE_pdf=OFF -DFEATURE_textodfwriter=OFF -DFEATURE_textmarkdownreader=OFF
   -DFEATURE_textmarkdownwriter=OFF -DFEATURE_movie=OFF -DFEATURE_gif=OFF
-  -DFEATURE_jpeg=OFF -DFEATURE_sql=OFF -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_jpeg=OFF -DFEATURE_graphicsview=OFF -DFEATURE_mdiarea=OFF
   -DFEATURE_filedialog=OFF -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF
   -DFEATURE_inputdialog=OFF -DFEATURE_wizard=OFF -DFEATURE_progressdialog=OFF
   -DFEATURE_errormessage=OFF -DFEATURE_calendarwidget=OFF -DFEATURE_dockwidget=OFF

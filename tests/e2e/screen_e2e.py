@@ -96,8 +96,14 @@ def case_window(size, wm):
     with Session(width, height, wm == "openbox", name, ARTIFACTS) as session:
         # The root window's structure events show the size the window is
         # mapped at.
-        events = session.spawn(["xev", "-root", "-event", "substructure"], "root-events")
-        time.sleep(1.0)
+        events = session.spawn(["xev", "-root", "-event", "substructure", "-event", "property"],
+                               "root-events")
+        # xev listens once a change it selected on the root window reaches it.
+        def listening():
+            session.x(["xprop", "-root", "-f", "_HORAVEL_XEV_PROBE", "8s",
+                       "-set", "_HORAVEL_XEV_PROBE", "listening"])
+            return "_HORAVEL_XEV_PROBE" in program_output(events)
+        wait_for(listening, "xev to listen on the root window", interval=0.2)
         proc, _ = start(session)
         window = wait_fills_screen(session, proc)
         log(f"window {window}")
@@ -229,17 +235,34 @@ def case_keys_at_start(wm):
         quit_from_menu(session, proc, PLAIN_SPOT)
 
 
-def case_scaling(factor, size):
-    """At a display scale the window still fills the screen and every digit
-    is drawn whole, inside its tile."""
+def check_edges_painted(shot):
+    """The screen's last column and row are painted as the window paints the
+    column and row beside them: at a fractional scale no whole number of
+    logical pixels is the screen's size, and a window one pixel short, or
+    painted one pixel short of its edge, leaves a line of the desktop or of
+    nothing there."""
+    w, h = shot.width, shot.height
+    edges = [((w - 1, y), (w - 2, y)) for y in range(h)] + \
+            [((x, h - 1), (x, h - 2)) for x in range(w)]
+    unlike = [edge for edge, inside in edges
+              if max(abs(a - b) for a, b in zip(shot.pixel(*edge), shot.pixel(*inside))) > 48]
+    check(not unlike, f"{len(unlike)} pixels of the last column and row are not painted like "
+                      f"their neighbours, first at {unlike[:3]}: "
+                      f"{[shot.pixel(*p) for p in unlike[:3]]}")
+
+
+def case_scaling(factor, size, wm="nowm"):
+    """At a display scale the window still fills the screen to its last
+    column and row, and every digit is drawn whole, inside its tile."""
     f = float(factor)
     width, height = (int(v) for v in size.split("x"))
-    name = f"screen-scale-{factor}-{size}"
-    with Session(width, height, False, name, ARTIFACTS) as session:
+    name = f"screen-scale-{factor}-{size}-{wm}"
+    with Session(width, height, wm == "openbox", name, ARTIFACTS) as session:
         proc, _ = start(session, {"QT_SCALE_FACTOR": factor})
         wait_fills_screen(session, proc)
         wait_digits_drawn(session, f)
         shot = session.screenshot("digits")
+        check_edges_painted(shot)
         picture = scaled((0, 0, 1024, 768), f)
         check_digits_on_tiles(shot, [scaled(r, f) for r in DIGITS], f, picture)
         quit_from_menu(session, proc, (round(PLAIN_SPOT[0] * f), round(PLAIN_SPOT[1] * f)))

@@ -5,14 +5,15 @@
 # osslsigncode verifies against it, dated with the commit, and two such
 # builds must still be the same bytes.
 #
-#   HORAVEL_WINE_RUNNER="wine-run.sh PREFIX" signing_check.sh MAKE-DIST-ARGS-AFTER-DIST...
+#   HORAVEL_WINE_RUNNER="wine-run.sh PREFIX" signing_check.sh EPOCH MAKE-DIST-OPTIONS...
 #
-# (make-dist.sh's arguments from VERSION on; the runner installs the signed
-# installer under Wine to get at its uninstaller.)
+# (make-dist.sh's options but --dist and --epoch; the runner installs the
+# signed installer under Wine to get at its uninstaller.)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 make_dist="$here/../../packaging/windows/make-dist.sh"
-epoch=$2
+epoch=$1
+shift
 work=$(mktemp -d "${TMPDIR:-/tmp}/horavel-signing.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -26,7 +27,7 @@ unset HORAVEL_SIGN_TIMESTAMP_URL
 export SOURCE_DATE_EPOCH=$epoch
 
 for build in one two; do
-  "$make_dist" "$work/$build" "$@" >"$work/$build.log" 2>&1 ||
+  "$make_dist" --dist "$work/$build" --epoch "$epoch" "$@" >"$work/$build.log" 2>&1 ||
     { cat "$work/$build.log"; exit 1; }
 done
 

@@ -47,6 +47,8 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { ui::InstallAccessibleFactory(); }
+
     void spinButtonIsASpinButtonWithItsValueAndRange() {
         SpinFixture f;
         QVERIFY(f.access);
@@ -174,6 +176,33 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(digits[5])->text(QAccessible::Name),
                  QStringLiteral("秒个位 7"));
         QCOMPARE(digits[5]->text(), QStringLiteral("7"));
+    }
+
+    // The window's description is the time the core finished rendering, set
+    // once all six digits show it, in whatever order the slots were written.
+    void theWindowReadsTheFinishedTimeWhateverOrderTheSlotsCame() {
+        for (const bool rightToLeft : {true, false}) {
+            QWidget window;
+            std::array<QLabel*, 6> digits{};
+            for (QLabel*& digit : digits)
+                digit = new QLabel(QStringLiteral("0"), &window);
+            ui::DigitDisplay display;
+            display.Attach(&window, digits);
+            display.ShowTime("00:00:00");
+
+            const char shown[] = "123456";
+            for (int i = 0; i < 6; ++i) {
+                const int slot = rightToLeft ? 6 - i : i + 1;
+                display.ShowSlot(slot, shown[slot - 1]);
+                QCOMPARE(window.accessibleDescription(), QStringLiteral("00:00:00"));
+            }
+            display.ShowTime("12:34:56");
+            QCOMPARE(window.accessibleDescription(), QStringLiteral("12:34:56"));
+            for (int i = 0; i < 6; ++i)
+                QCOMPARE(digits[i]->text(), QString(QLatin1Char(shown[i])));
+            QCOMPARE(QAccessible::queryAccessibleInterface(digits[0])->text(QAccessible::Name),
+                     QStringLiteral("小时十位 1"));
+        }
     }
 
     // The screen timer makes its digits in this order, which is also the

@@ -12,9 +12,11 @@
 #include "timer.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,9 +31,48 @@
 #include <optional>
 #include <stdexcept>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace ui = horavel::ui;
 
 namespace {
+
+// Lets the process take only `more` bytes of address space beyond what it
+// has, until it goes out of scope. Where that cannot be told (another system,
+// or AddressSanitizer's shadow memory), it does nothing.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(unsigned long more) {
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly) || getrlimit(RLIMIT_AS, &before_) != 0)
+            return;
+        const unsigned long pages = statm.readAll().split(' ').value(0).toULong();
+        rlimit limited = before_;
+        limited.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + more;
+        set_ = setrlimit(RLIMIT_AS, &limited) == 0;
+#else
+        (void)more;
+#endif
+    }
+    ~AddressSpaceLimit() {
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+        if (set_)
+            setrlimit(RLIMIT_AS, &before_);
+#endif
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+private:
+#if defined(Q_OS_LINUX) && !defined(__SANITIZE_ADDRESS__)
+    rlimit before_{};
+    bool set_ = false;
+#endif
+};
 
 QByteArray DeskPicture() {
     QFile file(QStringLiteral(":/horavel/desk_background.jpg"));
@@ -331,6 +372,45 @@ private slots:
     void badPicturesAreReportedNotFatal() {
         QFETCH(QByteArray, data);
         QVERIFY_THROWS_EXCEPTION(ui::EInvalidGraphic, ui::DecodeJpeg(data));
+    }
+
+    // A header claiming a huge picture is refused before the decoder sets
+    // aside memory for it: a progressive picture would otherwise have room
+    // for all of its coefficients made at once.
+    void aHugePictureIsRefusedFromItsHeader_data() {
+        QTest::addColumn<bool>("progressive");
+        QTest::newRow("baseline") << false;
+        QTest::newRow("progressive") << true;
+    }
+    void aHugePictureIsRefusedFromItsHeader() {
+        QFETCH(bool, progressive);
+        if (!QImageWriter::supportedImageFormats().contains("jpg"))
+            QSKIP("this Qt writes no JPEG itself");
+        QImage small(16, 16, QImage::Format_RGB32);
+        small.fill(Qt::gray);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpg");
+        writer.setProgressiveScanWrite(progressive);
+        QVERIFY(writer.write(small));
+        QByteArray data = buffer.data();
+        // The frame header: marker, length, precision, then height and width.
+        const qsizetype frame = data.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+        QVERIFY(frame > 0);
+        for (const qsizetype at : {frame + 5, frame + 7}) {
+            data[at] = char(0xEA); // 60000 = 0xEA60
+            data[at + 1] = char(0x60);
+        }
+        // Half a gigabyte more address space than the test already has: a
+        // decoder that makes room for the picture first fails for want of it.
+        const AddressSpaceLimit limit(512ul << 20);
+        QString refusal;
+        try {
+            ui::DecodeJpeg(data);
+        } catch (const ui::EInvalidGraphic& error) {
+            refusal = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(refusal, QStringLiteral("JPEG error: picture too large"));
     }
 
     void aBadPictureShowsOneBoxAndDrawsNothing() {
