@@ -1,333 +1,161 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/build-package.sh: Release, prefix /usr,
-# hardened, in build-package/), runs lintian on it and fails on any error or
-# warning, installs it with apt so that apt resolves its dependencies, checks
-# the installed files, starts each installed command by its name from a
-# folder of its own under Xvfb (no window manager) and requires its window and
-# no error box, at start-up and after Start, then purges the package again.
-# Needs root or sudo.
+# The Debian package checked as a distribution checks it, for one release:
 #
-# HORAVEL_JOBS sets the build's parallel jobs (default: the number of cores).
+#   scripts/check-package.sh [--release bookworm|trixie]          amd64
+#   scripts/check-package.sh [--release bookworm|trixie] --arm64  arm64
+#
+# amd64: builds the source and binary packages from a clean clone of HEAD with
+# dpkg-buildpackage in a clean system of the release (scripts/build-package.sh:
+# the tests run, ccache helps), builds them again from a second clean clone
+# with the nocheck profile and without ccache and requires the same bytes;
+# then, in a clean system of the release with that release's tools: lintian
+# (--pedantic, experimental tags too; only the overrides in debian/, each
+# with its reason), piuparts (install and purge) and autopkgtest
+# (debian/tests: both programs start and count; search and names under
+# zh_CN).
+# arm64: cross-builds the same source with multiarch (scripts/build-package.sh
+# --arch arm64), runs lintian on it, installs it with its arm64 libraries in
+# a clean system where the architecture is added, and starts both programs
+# under qemu-user on Xvfb (debian/tests/start-and-count) through a
+# binfmt_misc of that system's own.
+#
+# The results stay in build-package/RELEASE-ARCH (the repository, scripts/
+# make-repository.sh, is made from them). Each step prints its time. Needs
+# root or sudo. HORAVEL_JOBS sets the builds' parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-root=$PWD
+top=$PWD
 
-# id:command:window size. The desk timer is 202x120, the full-screen timer
-# covers the screen.
-screen=1280x800
-apps=(io.horavel.Desk:horavel_desk:202x120 "io.horavel.Screen:horavel_screen:$screen")
-data=/usr/share/horavel
-programs=/usr/lib/horavel
+release=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+arch=amd64
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --release) release=$2; shift 2 ;;
+    --arm64) arch=arm64; shift ;;
+    *) sed -n '3,4p' "$0" >&2; exit 2 ;;
+  esac
+done
+case "$release" in bookworm) debian=12 ;; trixie) debian=13 ;; *) echo "unknown release $release" >&2; exit 2 ;; esac
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 ok() { echo "ok: $*"; }
-
-# --- inside the X server: the installed commands, started as a user would ---
-if [ "${1:-}" = --start-commands ]; then
-  here=$(mktemp -d)
-  trap 'rm -rf "$here"' EXIT
-  cd "$here"
-  log=$here/program.log
-
-  # The visible windows a process made (by _NET_WM_PID).
-  windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
-  # Its boxes: dialogs (the main window carries the same title).
-  boxes_of() {
-    local w
-    for w in $(windows_of "$1"); do
-      if xprop -id "$w" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG; then
-        echo "$w"
-      fi
-    done
-  }
-  # Its main window: the one of the program's size.
-  main_window_of() {
-    local w
-    for w in $(windows_of "$1"); do
-      if [ "$(xdotool getwindowgeometry "$w" | sed -n 's/^ *Geometry: //p')" = "$2" ]; then
-        echo "$w"
-      fi
-    done
-  }
-  alive() { kill -0 "$pid" 2>/dev/null; }
-  # until_true SECONDS COMMAND...: polls COMMAND every 0.2 s.
-  until_true() {
-    local end=$((SECONDS + $1))
-    shift
-    until "$@"; do
-      [ "$SECONDS" -lt "$end" ] || return 1
-      sleep 0.2
-    done
-  }
-  has_box() { [ -n "$(boxes_of "$pid")" ]; }
-  shows_something() { ! alive || has_box || [ -n "$(main_window_of "$pid" "$size")" ]; }
-  stop() { kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null || true; }
-  said() { sed 's/^/  | /' "$log" >&2; }
-
-  for app in "${apps[@]}"; do
-    rest=${app#*:}
-    name=${rest%%:*}
-    size=${rest#*:}
-
-    # Started by name, from a folder that holds nothing of the program's.
-    "$name" >"$log" 2>&1 &
-    pid=$!
-    if ! until_true 30 shows_something; then
-      fail "$name showed nothing within 30 s"; stop; continue
-    fi
-    if ! alive; then
-      fail "$name ended at start-up"; said; continue
-    fi
-    sleep 2 # a box may follow the window
-    if has_box; then
-      fail "$name started from $here shows an error box: $(xdotool getwindowname "$(boxes_of "$pid" | head -n 1)")"
-      stop; said; continue
-    fi
-    window=$(main_window_of "$pid" "$size")
-    if [ "$(wc -w <<<"$window")" -ne 1 ]; then
-      fail "$name shows no single $size window: $(windows_of "$pid" | wc -l) windows"; stop; continue
-    fi
-    cwd=$(readlink "/proc/$pid/cwd" || true)
-    exe=$(readlink "/proc/$pid/exe" || true)
-    [ "$cwd" = "$data" ] || fail "$name runs in $cwd, not in $data"
-    [ "$exe" = "$programs/$name" ] || fail "$name runs $exe, not $programs/$name"
-
-    # Start (Ctrl+P) opens the reminder sound again in the desk timer; in
-    # both, the digits then change within two seconds.
-    xdotool windowfocus --sync "$window" || true
-    import -window "$window" "$here/before.png"
-    xdotool key --clearmodifiers ctrl+p
-    sleep 2.5
-    if has_box; then
-      fail "$name shows an error box after Start (Ctrl+P)"; stop; said; continue
-    fi
-    import -window "$window" "$here/after.png"
-    # compare: 0 the same, 1 different, 2 trouble.
-    differ=0
-    compare -metric AE "$here/before.png" "$here/after.png" null: 2>/dev/null || differ=$?
-    if [ "$differ" -ne 1 ]; then
-      fail "$name does not count after Start (Ctrl+P)"; stop; continue
-    fi
-    alive || { fail "$name ended after Start"; said; continue; }
-    ok "$name started from $here: window $window, $size, running $exe in $cwd, counting, no error box"
-    stop
-  done
-
-  # The same watch sees the box when there is one: the desk program itself,
-  # started away from its sounds, must show it.
-  name=horavel_desk
-  size=202x120
-  "$programs/$name" >"$log" 2>&1 &
-  pid=$!
-  if until_true 30 has_box; then
-    ok "$programs/$name started from $here shows its error box (the watch sees a box)"
-  else
-    fail "$programs/$name started from $here shows no error box: the watch cannot see one"
-  fi
-  stop
-  exit $((failures != 0))
-fi
-
-# --- build the package --------------------------------------------------------
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  SUDO="sudo"
-fi
-export DEBIAN_FRONTEND=noninteractive
-
-./scripts/install-deps.sh
-./scripts/build-package.sh
-deb=$(echo "$root"/build-package/horavel_*.deb)
-echo "Package: $deb"
-
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-package/CMakeCache.txt)
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = horavel ] || fail "Package is '$(field Package)'"
-[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is '$version'"
-[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-depends=$(field Depends)
-echo "Depends: $depends"
-depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
-# The libraries come from dpkg-shlibdeps, the plugins, SDL2 and the font by name.
-# Debian 13 renamed the libraries whose interface holds a time_t with a "t64"
-# suffix (libqt6core6t64).
-for dep in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0 libsndfile1 \
-           libjpeg62-turbo libstdc++6 libc6 qt6-qpa-plugins fonts-wqy-zenhei; do
-  if ! grep -qxF -e "$dep" -e "${dep}t64" <<<"$depends_names"; then
-    fail "Depends lacks $dep"
-  fi
-done
-
-# --- web addresses ------------------------------------------------------------
-# The package names the maker's homepage only when one was set (HORAVEL_HOMEPAGE)
-# and no other site, bar the copyright format's own address.
-homepage=$(sed -n 's/^HORAVEL_HOMEPAGE:STRING=//p' build-package/CMakeCache.txt)
-copyright_format=https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-unpacked=$(mktemp -d)
-dpkg-deb -x "$deb" "$unpacked"
-copyright_file=$unpacked/usr/share/doc/horavel/copyright
-metainfo_files=("$unpacked"/usr/share/metainfo/*.metainfo.xml)
-links_failures=$failures
-# Every http(s) address in the control fields, the copyright, the metainfo,
-# the desktop entries and the manual pages, each after the file it stands in.
-addresses_in() { { grep -oE 'https?://[^][:space:]"<>()]*' || true; } | sed "s|^|$1 |"; }
-{
-  dpkg-deb -f "$deb" | addresses_in control
-  for file in "$copyright_file" "${metainfo_files[@]}" "$unpacked"/usr/share/applications/*.desktop; do
-    addresses_in "${file#"$unpacked"}" <"$file"
-  done
-  for file in $(find "$unpacked/usr/share/man" -name '*.gz'); do
-    zcat "$file" | addresses_in "${file#"$unpacked"}"
-  done
-} >"$unpacked.addresses"
-while read -r where address; do
-  if [ "$address" != "$copyright_format" ] && { [ -z "$homepage" ] || [[ "$address" != "${homepage%/}"* ]]; }; then
-    fail "the package names $address (in $where), which is not its homepage ('$homepage')"
-  fi
-done <"$unpacked.addresses"
-if [ -z "$homepage" ]; then
-  [ -z "$(field Homepage)" ] || fail "the package has a Homepage without a homepage set: $(field Homepage)"
-  grep -q '^Source:' "$copyright_file" && fail "the copyright names a Source without a homepage set"
-  for metainfo in "${metainfo_files[@]}"; do
-    grep -Eq '<url |<screenshots>' "$metainfo" && fail "${metainfo#"$unpacked"} has links or screenshots without a homepage set"
-  done
-else
-  [ "$(field Homepage)" = "$homepage" ] || fail "Homepage is '$(field Homepage)', not '$homepage'"
-  grep -qx "Source: $homepage" "$copyright_file" || fail "the copyright's Source is not $homepage"
-fi
-rm -rf "$unpacked" "$unpacked.addresses"
-[ "$failures" -eq "$links_failures" ] && ok "web addresses: ${homepage:-no homepage set}, and no other site named"
-
-# --- Debian's checker ---------------------------------------------------------
-# Informational tags are shown too, and the package's own overrides (O:, with
-# their reasons); errors and warnings fail the check.
-echo "lintian $(lintian --version | sed 's/^Lintian v//'):"
-lintian_out=$(lintian --display-info --show-overrides "$deb" 2>&1) || true
-[ -z "$lintian_out" ] || sed 's/^/  | /' <<<"$lintian_out"
-grep -Eq '^[A-Z]: ' <<<"$lintian_out" || echo "  (no tags)"
-if grep -Eq '^(E|W): ' <<<"$lintian_out"; then
-  fail "lintian reports $(grep -Ec '^E: ' <<<"$lintian_out") error(s) and $(grep -Ec '^W: ' <<<"$lintian_out") warning(s)"
-else
-  ok "lintian: no errors or warnings"
-fi
-
-# --- install it ---------------------------------------------------------------
-installed=0
-remove_package() {
-  if [ "$installed" -eq 1 ]; then
-    echo "Purging horavel"
-    $SUDO apt-get purge -y -qq horavel >/dev/null
-  fi
-}
-trap remove_package EXIT
-
-if dpkg-query -W -f='${Status}' horavel 2>/dev/null | grep -q 'install ok installed'; then
-  $SUDO apt-get purge -y -qq horavel >/dev/null
-fi
-installed=1
-$SUDO apt-get install -y -qq "$deb"
-
-# --- the installed files ------------------------------------------------------
-owned() {
-  if [ ! -e "$1" ]; then
-    fail "$1 is not installed"
-    return 1
-  fi
-  dpkg -S "$1" 2>/dev/null | grep -q '^horavel:' || fail "$1 does not belong to horavel"
+started=$SECONDS
+step_start=$SECONDS
+step() {
+  [ -z "${step_name:-}" ] || printf '[check-package %s-%s] %s: %d s\n' "$release" "$arch" "$step_name" $((SECONDS - step_start))
+  step_name=$1 step_start=$SECONDS
+  [ -z "$step_name" ] || printf '[check-package %s-%s] %s\n' "$release" "$arch" "$step_name"
 }
 
-installed_failures=$failures
-for app in "${apps[@]}"; do
-  rest=${app#*:}
-  name=${rest%%:*}
-  program=$programs/$name
-  if owned "$program"; then
-    [ -x "$program" ] || fail "$program is not executable"
-    if readelf -d "$program" | grep -Eq 'R(UN)?PATH'; then
-      fail "$program keeps a run path: $(readelf -d "$program" | grep -E 'R(UN)?PATH')"
-    fi
-    if ldd "$program" | grep -q 'not found'; then
-      fail "$program misses libraries: $(ldd "$program" | grep 'not found')"
-    fi
-    if readelf -S "$program" | grep -Eq ' \.(symtab|debug_info|comment) '; then
-      fail "$program is not stripped"
-    fi
-  fi
-  command=/usr/bin/$name
-  if owned "$command"; then
-    [ -x "$command" ] || fail "$command is not executable"
-  fi
-  for page in /usr/share/man/man1/$name.1.gz /usr/share/man/zh_CN/man1/$name.1.gz; do
-    if owned "$page"; then
-      warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
-      [ -z "$warnings" ] || fail "$page renders with warnings: $warnings"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Both clones are of one commit, whatever is committed meanwhile.
+commit=$(git rev-parse HEAD)
+clone() { git clone -q --no-hardlinks "$top" "$1" && git -C "$1" checkout -q --detach "$commit"; }
+out="$top/build-package/$release-$arch"
+chroot_run() { "$top/scripts/debian-chroot.sh" run "$release" --bind "$out:/build" --bind "$top/scripts:/srv/scripts" "$@"; }
+
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)~deb${debian}u1
+deb="$out/horavel_${version}_$arch.deb"
+
+if [ "$arch" = amd64 ]; then
+  step "build from a clean clone, with the tests"
+  clone "$work/a"
+  "$work/a/scripts/build-package.sh" --release "$release" --out "$out" >/dev/null 2>"$work/a.log" ||
+    { tail -n 40 "$work/a.log" >&2; fail "dpkg-buildpackage"; exit 1; }
+  grep -E '^ccache:|tests passed|tests failed' "$work/a.log" || true
+
+  step "the same build from a second clean clone, nocheck profile, no ccache"
+  clone "$work/b"
+  "$work/b/scripts/build-package.sh" --release "$release" --nocheck --no-ccache --out "$work/b-out" \
+    >/dev/null 2>"$work/b.log" || { tail -n 40 "$work/b.log" >&2; fail "the second dpkg-buildpackage"; exit 1; }
+  for file in "$out"/*.deb "$out"/*.dsc "$out"/*.debian.tar.* "$out"/*.orig.tar.*; do
+    name=${file##*/}
+    if cmp -s "$file" "$work/b-out/$name"; then
+      ok "$name: the same bytes"
+    else
+      fail "$name differs between the two builds"
+      if [ "${name%.deb}" != "$name" ] && [ -f "$work/b-out/$name" ]; then
+        mkdir -p "$work/x1" "$work/x2"
+        dpkg-deb -R "$file" "$work/x1/$name" && dpkg-deb -R "$work/b-out/$name" "$work/x2/$name"
+        diff -r "$work/x1/$name" "$work/x2/$name" | head -n 20 >&2 || true
+      fi
     fi
   done
-  [ "$(man -w "$name")" = "/usr/share/man/man1/$name.1.gz" ] || fail "man $name finds '$(man -w "$name")'"
-done
 
-for sound in Sound.mp3 Ding.wav; do
-  owned "$data/WAV/$sound" && { cmp -s "$data/WAV/$sound" "assets/WAV/$sound" || fail "$data/WAV/$sound differs from assets/WAV/$sound"; }
-done
-
-for size in 16 22 24 32 48 64 96 128 256; do
-  icon=/usr/share/icons/hicolor/${size}x${size}/apps/horavel.png
-  owned "$icon" && { cmp -s "$icon" "assets/icons/horavel_$size.png" || fail "$icon differs from assets/icons/horavel_$size.png"; }
-done
-icon=/usr/share/icons/hicolor/scalable/apps/horavel.svg
-owned "$icon" && { cmp -s "$icon" assets/icons/horavel.svg || fail "$icon differs from assets/icons/horavel.svg"; }
-
-doc=/usr/share/doc/horavel
-owned "$doc/copyright" && { grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" || fail "$doc/copyright is not machine-readable"; }
-owned "$doc/changelog.gz" && { zcat "$doc/changelog.gz" | head -n 1 | grep -q "^horavel ($version) " || fail "$doc/changelog.gz does not begin with version $version"; }
-
-desktop_value() { sed -n "s/^$2=//p" "$1" | head -n 1; }
-
-for app in "${apps[@]}"; do
-  id=${app%%:*}
-  rest=${app#*:}
-  name=${rest%%:*}
-  desktop=/usr/share/applications/$id.desktop
-  metainfo=/usr/share/metainfo/$id.metainfo.xml
-  owned "$desktop" || continue
-  owned "$metainfo" || continue
-  desktop-file-validate "$desktop" || fail "desktop-file-validate $desktop"
-  # Strict, less what validate-metainfo.sh accepts (and says why).
-  sh packaging/validate-metainfo.sh appstreamcli validate "$homepage" "$metainfo" | sed 's/^/  | /' ||
-    fail "appstreamcli validate $metainfo"
-  [ "$(desktop_value "$desktop" Exec)" = "/usr/bin/$name" ] || fail "$desktop: Exec is not /usr/bin/$name"
-  [ "$(desktop_value "$desktop" Icon)" = horavel ] || fail "$desktop: Icon is not horavel"
-  grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" || fail "$metainfo does not launch $id.desktop"
-  grep -q "<binary>$name</binary>" "$metainfo" || fail "$metainfo does not provide $name"
-done
-[ "$failures" -eq "$installed_failures" ] && ok "installed files"
-
-# --- start the installed commands ---------------------------------------------
-# With a bare environment, so nothing from this shell or the build helps them,
-# on an X server that cannot reset under them (-noreset).
-if env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 HOME="${HOME:-/root}" \
-     xvfb-run -a -s "-screen 0 ${screen}x24 -noreset" "$root/scripts/check-package.sh" --start-commands; then
-  ok "the installed commands start from any folder"
+  # The release's own versions of the checkers, in a clean system of it.
+  step "lintian, piuparts and autopkgtest in a clean $release system"
+  changes=${deb%.deb}.changes
+  base=$("$top/scripts/debian-chroot.sh" path "$release")
+  chroot_run --bind "$base:/srv/base" -- env release="$release" changes="${changes##*/}" bash -c '
+    set -uo pipefail
+    cd /build
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends lintian piuparts autopkgtest >/dev/null
+    failed=0
+    t=$SECONDS
+    /srv/scripts/run-lintian.sh "$release" "$changes" || failed=1
+    echo "  ($((SECONDS - t)) s)"
+    t=$SECONDS
+    # piuparts copies the clean system of the release; the packages it
+    # downloads are kept in the shared apt cache.
+    piuparts --existing-chroot=/srv/base --distribution="$release" \
+      --bindmount=/var/cache/apt/archives --no-eatmydata --warn-on-leftovers-after-purge \
+      horavel_*_amd64.deb >piuparts.log 2>&1
+    status=$?
+    tail -n 3 piuparts.log | sed "s/^/  | /"
+    if [ "$status" -eq 0 ]; then echo "ok: piuparts"; else echo "FAIL: piuparts (build-package/'"$release"'-amd64/piuparts.log)"; failed=1; fi
+    echo "  ($((SECONDS - t)) s)"
+    t=$SECONDS
+    autopkgtest --quiet --env=HORAVEL_DISPLAY=261 "$changes" -- null >autopkgtest.log 2>&1
+    status=$?
+    sed -n "/^start-and-count\|^installed-metadata/p" autopkgtest.log | sed "s/^/  | /"
+    if [ "$status" -eq 0 ]; then echo "ok: autopkgtest"; else tail -n 40 autopkgtest.log; echo "FAIL: autopkgtest (status $status)"; failed=1; fi
+    echo "  ($((SECONDS - t)) s)"
+    exit "$failed"
+  ' || fail "the checkers (above)"
 else
-  fail "the installed commands (above)"
+  step "cross-build for arm64 (cross and nocheck profiles)"
+  clone "$work/a"
+  "$work/a/scripts/build-package.sh" --release "$release" --arch arm64 --out "$out" >/dev/null 2>"$work/a.log" ||
+    { tail -n 40 "$work/a.log" >&2; fail "dpkg-buildpackage -aarm64"; exit 1; }
+  [ "$(dpkg-deb -f "$deb" Architecture)" = arm64 ] || fail "$deb is labelled $(dpkg-deb -f "$deb" Architecture)"
+  file -b "$(dpkg-deb -c "$deb" >/dev/null; mkdir -p "$work/x"; dpkg-deb -x "$deb" "$work/x"; echo "$work/x/usr/libexec/horavel/horavel_desk")" |
+    grep -q 'ARM aarch64' && ok "the programs are arm64 programs" || fail "the programs are not arm64 programs"
+
+  step "lintian, and both programs under qemu-user on Xvfb"
+  chroot_run --bind "$top/debian/tests:/srv/tests" -- env deb="${deb##*/}" changes="$(basename "${deb%.deb}.changes")" release="$release" bash -c '
+    set -uo pipefail
+    cd /build
+    dpkg --add-architecture arm64
+    apt-get update -qq
+    # The package depends on qt6-translations-l10n, architecture all but not
+    # Multi-Arch: foreign, which apt installs for an arm64 system but not for
+    # arm64 packages on an amd64 one: its dependencies are installed by name
+    # (the libraries for arm64) and that one dependency is forced.
+    deps=()
+    for dep in $(dpkg-deb -f "$deb" Depends | tr "," "\n" | sed "s/(.*//; s/|.*//; s/ //g"); do
+      if apt-cache show "$dep" 2>/dev/null | grep -q "^Architecture: all"; then deps+=("$dep"); else deps+=("$dep:arm64"); fi
+    done
+    apt-get install -y -qq --no-install-recommends lintian qemu-user-static xvfb xauth xdotool x11-utils imagemagick \
+      "${deps[@]}" >/dev/null 2>apt.log && dpkg --force-depends -i "$deb" >>apt.log 2>&1 ||
+      { tail -n 20 apt.log; echo "FAIL: installing $deb"; exit 1; }
+    failed=0
+    /srv/scripts/run-lintian.sh "$release" "$changes" || failed=1
+    # A binfmt_misc of this system own, in a user namespace: the host has none.
+    line=$(sed "s|:/usr/libexec/qemu-binfmt/aarch64-binfmt-P:.*|:/usr/bin/qemu-aarch64-static:OPF|; s|:/usr/bin/qemu-aarch64-static:.*|:/usr/bin/qemu-aarch64-static:OPF|" \
+      /usr/lib/binfmt.d/qemu-aarch64.conf)
+    HORAVEL_DISPLAY=260 unshare -U -r -m bash -c "
+      mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc &&
+      echo \"\$1\" >/proc/sys/fs/binfmt_misc/register &&
+      /srv/tests/start-and-count" _ "$line" || failed=1
+    exit "$failed"
+  ' || fail "the arm64 package (above)"
 fi
+step ""
 
-# --- purge it -----------------------------------------------------------------
-remove_package
-installed=0
-for leftover in /usr/bin/horavel_desk /usr/bin/horavel_screen "$programs" "$data" \
-                /usr/share/applications/io.horavel.Desk.desktop /usr/share/doc/horavel; do
-  [ ! -e "$leftover" ] || fail "$leftover is left after apt-get purge"
-done
-# Purged, dpkg keeps no files or settings of it: no status but not-installed.
-status=$(dpkg-query -W -f='${Status}' horavel 2>/dev/null || true)
-case "$status" in
-  "" | *" not-installed") ;;
-  *) fail "horavel is '$status' after apt-get purge" ;;
-esac
-
+echo "check-package $release-$arch: $((SECONDS - started)) s in all"
 if [ "$failures" -ne 0 ]; then
   echo "check-package: $failures failure(s)" >&2
   exit 1

@@ -4,7 +4,7 @@
 # apt already uses and kept outside the checkout, so that Horavel is built and
 # tested on today's Debian as well as on the machine's own release.
 #
-#   scripts/debian13.sh                      ./test.sh, then scripts/check-package.sh
+#   scripts/debian13.sh                      ./test.sh
 #   scripts/debian13.sh -- COMMAND [ARG...]  COMMAND in the clone instead
 #   scripts/debian13.sh --make               only make the system
 #
@@ -24,7 +24,7 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
 
 make_only=no
-command=(bash -c './test.sh && ./scripts/check-package.sh')
+command=(./test.sh)
 case "${1:-}" in
   "") ;;
   --make) make_only=yes ;;
@@ -33,40 +33,14 @@ case "${1:-}" in
   *) echo "usage: scripts/debian13.sh [--make | -- COMMAND...]" >&2; exit 2 ;;
 esac
 
-# The Debian archives this machine's apt uses, from its own configuration:
-# `archive main` prints the release archive, `archive security` the security one.
-archive() {
-  local want=$1
-  {
-    local f
-    for f in /etc/apt/sources.list.d/*.sources; do
-      if [ -f "$f" ]; then cat "$f"; echo; fi
-    done
-    # one-line entries, rewritten as the same fields
-    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-      [ -f "$f" ] || continue
-      awk '$1 == "deb" { i = 2; if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-        print ""; print "Types: deb"; print "URIs: " $i; print "Suites: " $(i + 1) }' "$f"
-    done
-  } | awk -v RS='' -v want="$want" '
-    # Debian archives only, known by their keyring or their path: another
-    # vendor repository may be listed first.
-    /(^|\n)Types:[^\n]*deb([ \n]|$)/ &&
-    (/debian-archive-keyring/ || /(^|\n)URIs:[^\n]*\/debian(-security)?\/?([ \t\n]|$)/) {
-      security = $0 ~ /(^|\n)Suites:[^\n]*-security/
-      if ((want == "security") != security) next
-      if (match($0, /(^|\n)URIs:[ \t]*[^ \t\n]+/)) {
-        u = substr($0, RSTART, RLENGTH); sub(/^\n?URIs:[ \t]*/, "", u); print u; exit
-      }
-    }'
-}
+# The Debian archives this machine's apt uses, from its own configuration.
+source scripts/debian-archive.sh
 
 if [ ! -f "$root/.done" ]; then
   command -v debootstrap >/dev/null || {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends debootstrap
   }
-  url=$(archive main)
-  url=${url%/}
+  url=$(debian_archive_url main)
   [ -n "$url" ] || { log "no Debian archive found in apt's sources"; exit 1; }
   log "making a Debian 13 system in $root from $url (once; about 5 minutes)"
   $sudo rm -rf "$root"
@@ -76,23 +50,7 @@ if [ ! -f "$root/.done" ]; then
     log "debootstrap failed; the end of $cache/debootstrap.log:"; tail -n 20 "$cache/debootstrap.log" >&2
     exit 1
   fi
-  # The release with its updates and security fixes, as Debian 13's own
-  # installer writes them.
-  security=$(archive security)
-  [ -n "$security" ] || security="${url%/debian}/debian-security"
-  $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null <<EOF
-Types: deb
-URIs: $url
-Suites: $suite $suite-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-
-Types: deb
-URIs: $security
-Suites: $suite-security
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
+  debian_archive_sources "$suite" | $sudo tee "$root/etc/apt/sources.list.d/debian.sources" >/dev/null
   $sudo rm -f "$root/etc/apt/sources.list"
   $sudo touch "$root/.done"
   log "made"

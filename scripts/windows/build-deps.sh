@@ -38,29 +38,13 @@ sudo=""
 # machine's own deb entries for Debian's archives (same archive, suites and
 # keyring), so the sources match the release and mirror apt already uses.
 # Other vendors' repositories often publish no sources and are left alone.
+source "$top/scripts/debian-archive.sh"
 have_sources() { apt-cache showsrc --only-source libsndfile 2>/dev/null | grep -q '^Package:'; }
 ensure_deb_src() {
   have_sources && return
-  local f twin=/etc/apt/sources.list.d/horavel-deb-src
+  local twin=/etc/apt/sources.list.d/horavel-deb-src
   log "adding deb-src twins of apt's Debian entries ($twin.*)"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    if [ -f "$f" ] && [ "$f" != "$twin.sources" ]; then cat "$f"; echo; fi
-  done | awk '
-    BEGIN { RS = ""; ORS = "\n\n" }
-    /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t\n]|$)/ &&
-    (/debian-archive-keyring/ || /(^|\n)URIs:[^\n]*\/debian(-security)?\/?([ \t\n]|$)/) {
-      n = split($0, line, "\n"); out = ""
-      for (i = 1; i <= n; i++) {
-        if (line[i] ~ /^#/) continue
-        if (line[i] ~ /^Types:/) line[i] = "Types: deb-src"
-        out = out line[i] "\n"
-      }
-      printf "%s\n", out
-    }' | $sudo tee "$twin.sources" >/dev/null
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    if [ -f "$f" ] && [ "$f" != "$twin.list" ]; then cat "$f"; fi
-  done | awk '$1 == "deb" && ($0 ~ /debian-archive-keyring/ || $0 ~ /\/debian(-security)?\/? /) {
-      $1 = "deb-src"; print }' | $sudo tee "$twin.list" >/dev/null
+  debian_archive_entries "$twin.sources" | sed 's/^Types:.*/Types: deb-src/' | $sudo tee "$twin.sources" >/dev/null
   $sudo apt-get update -qq
   have_sources || fail "apt finds no Debian source packages; add deb-src entries to apt's sources"
 }
