@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds, and starts horavel_desk (or horavel_screen
 # with `./run.sh screen`) from the folder that holds it and its WAV/ sounds.
 # Without a display it runs the program under Xvfb for a few seconds and

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs the whole test suite
 # through CTest. `./test.sh --sanitize` does the same in a second build with
 # AddressSanitizer and UndefinedBehaviorSanitizer, failing on any finding.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """When the desk's cues are heard, beside a fresh `paplay` started on the same
 beats, in one recording.
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A run of the real desk window with the real player, which prints the
 // moment (CLOCK_MONOTONIC, ns) of every Play the cue event makes:
 //

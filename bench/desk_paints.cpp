@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Work per tick in horavel_desk's window: see paint_count.h. The sound
 // player is a silent stand-in; the desk's cue timer fires once a second.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Where horavel_desk's start-up goes, timed inside a copy of its main():
 // the dynamic loading before main() (when started by bench_launch, which
 // passes its start time in BENCH_SPAWN_MONO_NS), QApplication, the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The floor the start-up, memory and CPU figures are compared with: the least
 // a Qt 6 Widgets program does to show a frameless 202 x 120 window with one
 // label, and then sit idle.

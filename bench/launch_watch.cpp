@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Starts a program on the X display and measures it from outside:
 //
 //   map_ms    process start (just before posix_spawn) to the first MapNotify of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What a long paste into horavel_screen's minutes field costs, offscreen:
 // the paste (Ctrl+V), a repaint of the field, and Ctrl+P up to its error box
 // (the real box, closed once shown), each as time and as the process's peak

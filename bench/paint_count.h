@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Counts the work one second of counting does in a program's window: builds
 // the real TForm1 on the offscreen platform, starts it as Ctrl+P does, stops
 // its timers and then drives it by hand, one second at a time: the tick

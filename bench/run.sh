@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Builds horavel_desk, horavel_screen and the benchmark programs in Release
 # (build-bench/) and measures, under a private Xvfb with no window manager:
 #   start-up   process start to the first frame of the main window (and to

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Work per tick in horavel_screen's window: see paint_count.h. The watcher
 // fires four times a second beside the tick.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Runs the programs' timer set-up (ui::Timer, 1000 ms, Qt::PreciseTimer, the
 // handlers bound with ui::BindTimer) and measures when each tick lands: tick n
 // is due at start + n seconds. Prints the lateness of the last tick (the

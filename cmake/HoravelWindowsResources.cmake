@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # horavel_windows_resources(<target> <version> <product name> <version strings>)
 # Included from the top CMakeLists.txt, so every folder can call it whatever
 # the order of add_subdirectory; the script's template and the icon are

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Where the timer core's rendering goes: the six digit slots, then the
 // finished time. The core calls these in the middle of its rendering, so each
 // call carries all it shows and a sink never reads the core back.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // How a message quotes a text the user typed or pasted. A field holds any
 // text, however long; an error box can show only what a reader can take in,
 // and laying out a pasted 10 MB text would keep the window busy for a minute.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The timer shared by both programs: the conversion of the setting fields,
 // the total they give, the count of seconds left, the one-second tick and the
 // rendering of the count into six digit slots. No toolkit in here.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // horavel_desk's window: a small always-on-top timer that is dragged around
 // by its picture and driven from its context menu.
 #pragma once

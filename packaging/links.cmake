@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # horavel_configure_linked(<input> <output>): configure_file(@ONLY) for the
 # packaging files that may name the maker's homepage, HORAVEL_HOMEPAGE.
 # Without a homepage, the lines that name it and the metainfo's screenshots,

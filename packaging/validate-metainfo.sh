@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Validates AppStream metainfo with `appstreamcli validate` or `validate-tree`
 # (--no-net --strict) and fails on every issue it reports but two, each
 # accepted only where it applies:

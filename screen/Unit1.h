@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // horavel_screen's window: a borderless countdown that fills the screen for a
 // projector and is driven from its context menu.
 #pragma once

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Builds the Debian source package and its binary packages from this
 # checkout's HEAD with dpkg-buildpackage, in a clean system of the target
 # release (scripts/debian-chroot.sh) after `apt-get build-dep` there, and

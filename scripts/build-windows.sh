@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Builds Horavel for 64-bit Windows on Debian: installs what is missing,
 # builds the Windows libraries once (cached outside the checkout, see
 # scripts/windows/build-deps.sh), then the two programs, the zip and the

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Fails, listing them, if any tracked C++ file differs from what clang-format
 # (.clang-format at the top of the tree) makes of it. `clang-format -i FILE`
 # formats one.

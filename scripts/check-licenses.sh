@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Every committed source file carries a copyright and licence notice, and
 # Debian's licensecheck reads from it the licence that debian/copyright gives
 # the file (its last matching Files stanza, as the format says). Fails on a
@@ -8,6 +10,7 @@
 #
 # The files that cannot carry a notice are left out: the licence itself,
 # the changelogs and Debian's control files whose formats hold no comments,
+# the Windows zip's read-me (a user's text, beside the licence it names),
 # and binary files (pictures, sounds, the icon), which debian/copyright's
 # header covers. (--check=.: licensecheck reads every file named, not only
 # the kinds it knows by their names.)
@@ -20,7 +23,7 @@ command -v licensecheck >/dev/null || {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends licensecheck >/dev/null
 }
 
-no_notice='^(LICENSE|packaging/changelog|debian/changelog|debian/copyright|debian/source/format)$'
+no_notice='^(LICENSE|packaging/changelog|packaging/windows/README\.txt\.in|debian/changelog|debian/copyright|debian/source/format)$'
 mapfile -t files < <(git ls-files | grep -Ev "$no_notice" |
   while read -r f; do
     [ "$(file -b --mime-encoding "$f")" = binary ] || echo "$f"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # The Debian package checked as a distribution checks it, for one release:
 #
 #   scripts/check-package.sh [--release bookworm|trixie]          amd64

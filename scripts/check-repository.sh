@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # The signed apt repository, as a user meets it: makes a signing key for this
 # run alone (thrown away at the end), makes the repository from the packages
 # in build-package/ (scripts/make-repository.sh: bookworm and trixie, amd64

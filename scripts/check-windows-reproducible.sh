@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Builds the Windows downloads of HEAD twice, from two clean clones in two
 # folders of different depth, against the same cached libraries, and fails
 # unless both programs, the zip, the installer and SHA256SUMS are the same

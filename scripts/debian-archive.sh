@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # The Debian archives this machine's apt uses, read from its own
 # configuration, so that what the project's scripts fetch comes from the
 # mirror apt already trusts:

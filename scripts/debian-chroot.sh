@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Clean Debian systems for building and testing the package, made once with
 # debootstrap (--variant=buildd: build-essential and apt) from the archive this
 # machine's apt already uses, and kept outside the checkout:

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Runs a command from a clean clone of this checkout's HEAD inside a Debian 13
 # (trixie) system, made once with debootstrap from the archive this machine's
 # apt already uses and kept outside the checkout, so that Horavel is built and

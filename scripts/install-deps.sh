@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Installs every Debian package that building, running and testing Horavel
 # needs. Safe to run again: apt is skipped when everything is present.
 #

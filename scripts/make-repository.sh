@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Makes a signed apt repository folder with Debian's reprepro from the
 # packages scripts/build-package.sh built (build-package/RELEASE-ARCH, for
 # bookworm and trixie, amd64 and arm64: whichever are there), with the

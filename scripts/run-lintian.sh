@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Runs lintian on CHANGES as scripts/check-package.sh wants it, inside a clean
 # system of RELEASE that has lintian: pedantic, informational and
 # experimental tags shown, and the overridden ones (O:, with their reasons).

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Makes the README's screenshots: builds both programs, runs each under Xvfb
 # from the folder that holds it and its sounds (horavel_desk on a 640x400
 # screen, horavel_screen on 1024x768), starts the countdown with Ctrl+P, lets

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // One SDL audio output, playing from its Timeline (see timeline.h): opened
 // playing, closed when this goes. SDL's own thread for it asks the timeline
 // for each buffer; everything else here runs on the player's thread.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // SDL's audio as a whole, for one player thread: loaded when first wanted,
 // brought up for the outputs and brought down again once none has been open
 // for a while. Up, SDL's sound server driver holds a connection and a thread

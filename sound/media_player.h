@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The desk timer's media player: holds at most one open sound file and plays
 // it without waiting. A small interface so the window can be driven in tests
 // by a player that records what it was asked to do.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Closes outputs away from the player's thread. SDL's close of an output
 // waits for the output's own thread to end, which first waits out what the
 // output holds (two buffers, some 100 to 250 ms): the player's thread goes

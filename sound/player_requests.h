@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What passes between the player's two sides: the steps the user-interface
 // thread has asked for (SdlMediaPlayer) and the answers of the player's
 // thread (PlayerThread). Everything here is read and written under `mutex`;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What the real player can be set to; the defaults are the programs' own.
 // Tests shorten them to run fast, except where a test is about one of them.
 #pragma once

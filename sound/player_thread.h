@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The player's thread: brings the sound file, the output and SDL's audio in
 // line with what the user-interface thread last asked for (PlayerRequests),
 // and keeps the output fed. It alone opens, reads and closes the files and

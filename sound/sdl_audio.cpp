@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The table filled from the shared library, loaded with dlopen.
 #include "sdl_audio.h"
 

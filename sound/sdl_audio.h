@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // SDL's audio functions, from a library loaded when a sound first plays.
 // SDL and what it brings along (the sound servers' client libraries among
 // them) cost memory and start-up time that a window which may never sound

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The table filled from the SDL linked into the program (the Windows build,
 // where SDL is part of the one executable).
 #include "sdl_audio.h"

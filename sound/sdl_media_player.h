@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The user-interface thread's side of the real player (see media_player.h):
 // each step writes down what is wanted in PlayerRequests and returns; only
 // Open waits, for a bounded time, for the player thread's answer. Nothing

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A sound file read a block at a time as float samples, with libsndfile:
 // WAV in its usual codings (PCM, float, ADPCM, A-law, mu-law), MP3, and the
 // other formats libsndfile knows. Only a block is held in memory, whatever

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // An open sound file as an output hears it: read a block at a time (see
 // sound_file.h) and converted by SDL's converter to the output's rate,
 // layout and sample format. Lives on the player's thread, from the Open

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What an open output is to play, and when. The player thread puts a sound in
 // with the moment it is to be heard; the output's audio thread takes it out a
 // buffer at a time and, from when it is asked for each buffer, keeps the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Draws Horavel's pictures and icon: the two window backgrounds, the "time is
 // up" banner and the clock icon at every size, as a scalable SVG and as the
 // Windows .ico bundle.

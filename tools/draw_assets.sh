@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Builds tools/draw_assets on its own and redraws everything under assets/.
 #   tools/draw_assets.sh [build directory]   (default: build-art)
 set -eu

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Makes the desk timer's two sounds with sox and lame (Debian packages sox,
 # libsox-fmt-mp3 and lame):
 #   assets/WAV/Sound.mp3  the reminder: a soft rising marimba motif, C5 E5 G5,

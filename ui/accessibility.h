@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // How the programs' own pieces present themselves to screen readers (AT-SPI
 // on Linux), beyond the names and descriptions every widget carries.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Application start-up shared by both programs: the title every box carries,
 // the main icon, the metadata, Qt's own texts in Chinese and the caret's rest.
 #pragma once

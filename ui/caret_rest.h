@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The text caret stops blinking once the user has left the program alone for
 // a while, as GNOME's own programs do: a blinking caret wakes a window that
 // sits on a desk all day several times a second for nothing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The contact text that Help (desk) and Customise (screen) show.
 #pragma once
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A window's context menu: it opens at the pointer on a right-click that the
 // window's children leave to it (the fields keep their own editing menu), and
 // from the keyboard with Shift+F10 or the Menu key wherever the focus is on

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The six digits of a window's time: white bold labels on the picture's
 // tiles, written one slot at a time as the timer core renders the count, and
 // named so that a screen reader reads the time.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The setting fields both programs show: borderless, flat, black on white so
 // that they merge with the white boxes of the pictures, each with a spin
 // button beside it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Faces for the programs' texts. "黑体" is the Windows bold Hei face; on
 // Linux the WenQuanYi faces stand in for it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What both programs' main windows have in common: the title task switchers
 // show, the name a screen reader announces, the plain face, the buttons'
 // colour wherever the picture does not reach, and a close handler that runs

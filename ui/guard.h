@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Every event handler runs inside Guarded: an error leaves the handler at
 // once and is shown in the error box, and the program carries on with the
 // next event. Exceptions never reach Qt's event loop.

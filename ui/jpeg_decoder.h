@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Decodes a baseline JPEG into 32-bit opaque pixels (QImage::Format_RGB32),
 // the form they are drawn in, at its natural size.
 // Not Qt's own reader: that one accepts a truncated JPEG, and this one refuses it.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The two boxes the programs show: the error box (stop icon) and the plain
 // message box (no icon). Both are modal and titled with the program's title;
 // their nested event loop keeps the timers running behind them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A picture element: draws a JPEG at its natural size at the top-left corner,
 // never stretched, and leaves the rest of its box to whatever lies beneath
 // (or, as a window's background, paints it in the window colour).

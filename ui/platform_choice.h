@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Which of Qt's window-system platforms horavel_desk runs on. On a Wayland
 // session a program cannot keep its window above the others or choose where
 // it opens; through XWayland, as an X11 client, it can.

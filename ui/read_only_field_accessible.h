@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What a screen reader sees of a read-only field: text that it reads, selects
 // and moves the caret in, with the read-only state and without the editable
 // one. Qt's own interface for line edits calls every one of them editable

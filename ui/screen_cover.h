@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A window that covers its whole screen at any scale. At a fractional scale
 // (QT_SCALE_FACTOR=1.4 on a 1920 x 1080 screen) no whole number of logical
 // pixels is the screen's size: Qt makes such a window one screen pixel short

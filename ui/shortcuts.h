@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A focused QLineEdit claims Ctrl+C (and other editing keys) before the
 // window's shortcuts see them. The windows here want their own Ctrl+P,
 // Ctrl+S and Ctrl+C to act wherever the focus is, so the fields let go of

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A vertical pair of arrows bound to a text field. It holds an integer
 // position within its range, steps it by 1 (no wrap-around), repeats while an
 // arrow is held, and writes the position into its field as plain decimal

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What a screen reader sees of a spin button: a spin button with its value,
 // its range and its step, which it can step up and down as the arrows do.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Standard input, output and error that are open before anything else is.
 #pragma once
 

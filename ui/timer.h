@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A window timer that is either enabled or not. Enabling a timer that is
 // already running leaves its beat alone; QTimer::start() would restart it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The icon as a desktop's icon theme gets it: every bitmap is the size its
 // name says, a clock face on a tile with transparent corners, and the
 // scalable icon is the same drawing.

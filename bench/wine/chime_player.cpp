@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A Windows stand-in for the desk's chime step, with the desk's own player:
 // each line on standard input closes the player, opens WAV\Ding.wav and plays
 // it; "quit" ends. Built against the Windows build's libraries by

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """When a chime is heard under Wine: the desk's own player, built for
 Windows, beside a small Windows program calling PlaySound on the same WAV,
 both through Wine's PulseAudio driver into the same PipeWire server, with a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 /* The reference under Wine: each line on standard input plays WAV\Ding.wav
    with PlaySound, as a small Windows program would; "quit" ends. */
 #include <windows.h>

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Builds the timer core fuzz target with clang and runs it for a bounded time.
 #
 #   run_fuzz.sh DURATION_SECONDS

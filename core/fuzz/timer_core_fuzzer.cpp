@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to ParseInteger and TotalSeconds and checks what they
 // give against a reading of the same text made with <regex> and the C library.
 //

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 #include "timer_core.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The desk window's menu, shortcuts and commands: Start, Stop, the two
 // setting modes, Help, Exit, and the spin buttons that set the span.
 #include "Unit1.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The sound cues over whole runs, driven second by second without waiting:
 // in every second the tick comes first, then the cue event. What the player
 // is asked to do is recorded against the count the cue event found.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A real run with the real player, heard through SDL's disk output: the
 // reminder and the chimes each open an output of their own with the sound
 // at its start; each chime cuts off the one before, and the end of the run

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The desk with its sounds on a slow and on a stalled file system (a FUSE
 // file system of the tests' own, tests/support/slow_fs.py): the window goes
 // on answering, within 100 ms at every moment, while the player's thread

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What the desk window's suites share: the six digits as they read on the
 // window ("00 01 05").
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The desk window as it opens: its size, place, pieces and fonts, the
 // initial display, dragging, and start-up without the reminder sound.
 #include "Unit1.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A media player for tests: records every step it is asked to take and
 // fails to open the files it is told are missing, as the real one would.
 #pragma once

@@ -1,3 +1,5 @@
+; SPDX-FileCopyrightText: 2026 Horavel maintainers
+; SPDX-License-Identifier: MIT
 ; FileSha256: sets $R0 to the SHA-256 of the file $R1 in lower-case hex, or
 ; to "" if the file cannot be read. Windows's own CryptoAPI does the hashing
 ; (NSIS has no hash of its own); the file is read 64 KiB at a time.

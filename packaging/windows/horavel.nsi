@@ -1,3 +1,5 @@
+; SPDX-FileCopyrightText: 2026 Horavel maintainers
+; SPDX-License-Identifier: MIT
 ; The Windows installer of both programs, built with NSIS's makensis:
 ;   makensis -DVERSION=2.0.0.1 -DSTAGE=<folder> -DICON=<horavel.ico> -DPUBLISHER=<name>
 ;            [-DHOMEPAGE=<address>] -DOUTFILE=<setup.exe> horavel.nsi

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Makes the Windows downloads from the built programs, the same bytes from
 # the same commit wherever and whenever it runs:
 #

@@ -1,3 +1,5 @@
+; SPDX-FileCopyrightText: 2026 Horavel maintainers
+; SPDX-License-Identifier: MIT
 ; The sounds every Horavel installer has put under WAV\, by their SHA-256.
 ; An upgrade replaces a file under WAV\ only when it is one of these: any
 ; other file there is a sound of the user's own, and is kept.

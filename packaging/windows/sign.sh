@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Signs a Windows program or installer in place with Debian's osslsigncode
 # (Authenticode), when a packager has set a certificate:
 #

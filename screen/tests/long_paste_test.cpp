@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A 10 MB paste into a setting field, then Start: the field keeps every
 // character, and the error box names the text by its start, its end and its
 // length, so that the box is one a reader can take in and opening it costs

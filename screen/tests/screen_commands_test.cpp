@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The screen window's commands: Start, Stop, Customise, Exit and their
 // shortcuts, the one-second tick and the watcher that ends a run at zero.
 #include "Unit1.h"

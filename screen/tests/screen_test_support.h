@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What the screen window's test suites share: reading the six digits and
 // showing the window as the user finds it.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The screen window as it opens: its layout, its fields and spin buttons, the
 // focus, and which menu a right-click opens.
 #include "Unit1.h"

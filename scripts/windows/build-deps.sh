@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Cross-builds, once, the libraries the Windows programs link statically:
 # Qt (qtbase), libjpeg-turbo, mpg123, libsndfile and SDL2, each from Debian's
 # own source package. Each is installed in a cache folder outside the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The player's contract with SDL's silent "dummy" output: what opens, what is
 // refused and with which words, and when an audio output is open. What the
 // sounds sound like is checked in sound_output_test.cpp.

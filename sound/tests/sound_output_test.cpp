@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What the player actually sounds like. Run with SDL_AUDIODRIVER=disk: SDL
 // then writes what each output plays to a file, at the pace of a real
 // device, from the moment the output opens until it is closed, recorded as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Shared by the sound tests: a scratch directory of sound files made with sox
 // and lame, whether an output is open, and a reader for the raw audio SDL's
 // "disk" output records.

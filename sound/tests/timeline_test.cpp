@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Where the timeline puts a sound among the frames an output asks for: the
 // output's clock is driven by hand, one buffer of 1,000 frames of one byte
 // each at 1 kHz (a second), so that a frame's index is its millisecond.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """Both programs as a screen reader finds them, over AT-SPI.
 
 Each test has its own X server, D-Bus session bus, accessibility bus and

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """horavel_desk started with its standard error closed ("2>&-"), as some
 launchers and service managers start programs. A library that writes a
 warning to "stderr" must not write it into whatever the program opened next

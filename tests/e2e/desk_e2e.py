@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """horavel_desk seen from outside: its small frameless on-top window, the
 digits, counting from the keys and the context menu, the keyboard at hand
 from the start, dragging, the banner at the end of a run, start-up without

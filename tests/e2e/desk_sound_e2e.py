@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """horavel_desk heard through a real sound server: PipeWire with its PulseAudio
 layer and WirePlumber, started headless on a D-Bus session and a runtime
 folder of their own, playing into a null sink whose monitor is recorded with

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """Drives the built Horavel programs from outside, as a user would.
 
 Each test gets its own X server (Xvfb on a free display number), optionally a

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """horavel_screen seen from outside: it fills the screen, counts and stops on
 its shortcuts, answers a bad field with the error box and shows its digits
 whole on their tiles at any display scale.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """Whether digits are drawn whole on their dark tiles, read from a screenshot.
 
 A digit whose font is too large for its box, or that is placed too low or too

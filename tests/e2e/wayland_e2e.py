@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """The programs on a Wayland session: a headless weston compositor with
 XWayland. horavel_desk goes through XWayland, where it can stay on top of
 the other windows, unless the user has chosen a platform; horavel_screen

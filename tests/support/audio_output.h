@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Whether this process has an SDL audio output open, told by SDL's own
 // thread for it: SDL names the thread of each playback output "SDLAudioP"
 // and its number, starts it when the output opens and has ended it by the

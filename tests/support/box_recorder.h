@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The boxes the programs show, as the tests see them: recorded instead of
 // opened, or a real box read while it is up.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // Counts the paint events of the widgets it watches (installed on a widget,
 // or on the application for all of them), with the area each one painted.
 #pragma once

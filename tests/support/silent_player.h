@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // A media player that opens and plays nothing: the desk window without its
 // sound, where only the window's own work is wanted.
 #pragma once

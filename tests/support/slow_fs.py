@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """A read-only view of a folder through FUSE whose every open and read takes
 as long as a slow network share's, or stalls: the sound tests' stand-in for
 a file system that can hold whoever reads from it.

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """The Windows installer under Wine, as users and deployment scripts meet it.
 
     python3 installer_e2e.py CASE SETUP_EXE STAGE_DIR

@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 """What Windows reads from a program's file before it runs it.
 
     python3 pe_check.py EPOCH PROGRAM.exe... [--no-path DIR...]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # shipped_sounds_check.sh LIST SOUND...: each sound's SHA-256 is in the
 # installer's list of shipped sounds.
 set -euo pipefail

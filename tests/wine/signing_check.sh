@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # The downloads made with a packager's certificate, as a packager would:
 # a throwaway self-signed one, with a password in a file. Both programs, the
 # installer and the uninstaller it writes must carry a signature that

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Horavel maintainers
+# SPDX-License-Identifier: MIT
 # Runs a Windows program of the build under Wine: wine-run.sh PREFIX PROGRAM [ARGS...]
 #
 # PREFIX is the build's own Wine prefix, made on first use and told to act

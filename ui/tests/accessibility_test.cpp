@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // What assistive technology sees of the shared pieces: spin buttons with a
 // value, a range and actions; the notification role of a banner; digits that
 // read as their slot and the digit, left to right whatever order they were

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The caret blinks while the user is busy, stops blinking but stays drawn
 // once the program has been left alone, and blinks again at the next key.
 #include "caret_rest.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The window's context menu from the keyboard: Shift+F10 and the Menu key
 // open it wherever the focus is on the window, a field included, under the
 // focused field or at the window's top-left corner, with its first item ready

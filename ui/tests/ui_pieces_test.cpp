@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 Horavel maintainers
+// SPDX-License-Identifier: MIT
 // The shared window pieces on their own: the program title, the error box
 // text, the boxes as drawn, Qt's own texts, the guard, the JPEG decoder with
 // bad input, the timer's beat and the desk's choice of window system.
