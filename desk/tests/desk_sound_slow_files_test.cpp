@@ -9,7 +9,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
-#include "horavel_version.h"
+#include "horavel_build.h"
 #include "picture.h"
 #include "sound_test_support.h"
 #include "spin_button.h"
