@@ -86,7 +86,9 @@ private slots:
 
         // The reminder, 0.2 s at 440 Hz; then 5 to 1, a chime each, cut off
         // a second later by the next one, the last by the end of the run.
-        // Each begins with its output's stream, behind no silence.
+        // Each begins with its output's stream, behind at most the one
+        // buffer (23 ms) of silence that SDL 2 may write while the new
+        // output is still paused.
         for (int count = 6; count >= 1; --count) {
             const soundtest::Recording heard = recorder.Take(takeOf.at(count), 44100, 1);
             const QByteArray described = QStringLiteral("at %1: ").arg(count).toUtf8() +
@@ -94,7 +96,7 @@ private slots:
             const auto runs = heard.LoudRuns();
             QVERIFY2(runs.size() == 1, described);
             const auto [from, to] = runs.front();
-            QVERIFY2(from < 0.02, described);
+            QVERIFY2(from < 0.03, described);
             const double hertz = count == 6 ? 440 : 880;
             QVERIFY2(std::abs(heard.Frequency(from + 0.03, to - 0.03) - hertz) < hertz / 30,
                      described);

@@ -23,10 +23,14 @@ using namespace std::chrono_literals;
 // All the tone files below are 44.1 kHz stereo.
 constexpr int kRate = 44100;
 constexpr int kChannels = 2;
-// Each Play opens an output with the sound at the start of its stream: the
-// take begins with the sound, not with a buffer (23 ms) or more of silence.
+// Each Play opens an output with the sound at the start of its stream. SDL 2
+// opens an output paused and writes silence while it is: when the output's
+// thread runs its first round before the Play's un-pause, one buffer
+// (23 ms here) of silence comes first, as seen on Debian 13. So the take
+// begins with the sound or one buffer later, never behind the quarter of a
+// second a sound placed on a lingering stream waited.
 constexpr double kBegins = 0;
-constexpr double kBeginsWithin = 0.02;
+constexpr double kBeginsWithin = 0.03;
 
 class SoundOutput : public testing::Test {
 protected:
