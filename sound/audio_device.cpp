@@ -35,12 +35,12 @@ std::size_t FrameBytesOf(const SDL_AudioSpec& audio) {
 } // namespace
 
 SDL_AudioSpec AudioDevice::FormatFor(int rate, int channels, const std::set<int>& refused) {
-    SDL_AudioSpec spec{};
-    spec.freq = OutputRate(rate);
-    spec.format = AUDIO_S16SYS;
-    spec.channels = static_cast<Uint8>(refused.count(channels) ? 2 : channels);
-    spec.samples = BufferFrames(spec.freq);
-    return spec;
+    SDL_AudioSpec output{};
+    output.freq = OutputRate(rate);
+    output.format = AUDIO_S16SYS;
+    output.channels = static_cast<Uint8>(refused.count(channels) ? 2 : channels);
+    output.samples = BufferFrames(output.freq);
+    return output;
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(const SdlAudio& sdl, const SDL_AudioSpec& format,
