@@ -119,8 +119,9 @@ PlayerThread::Clock::time_point PlayerThread::Step(const Wanted& wanted) {
         }
     }
     if (source_ && wanted.playing && !failed_ && !sounding_ && !source_->Ended()) {
-        if (output_ && AudioDevice::FormatFor(source_->Rate(), source_->Channels(), refused_)
-                               .channels > output_->Format().channels) {
+        if (output_ &&
+            AudioDevice::FormatFor(source_->Rate(), source_->Channels(), refused_).channels >
+                output_->Format().channels) {
             CloseOutput(); // a sound of more channels than the kept output has
         }
         if (output_) {

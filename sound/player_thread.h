@@ -76,8 +76,7 @@ private:
     // Waits for an output that is still closing when SDL's driver has room
     // for one output only.
     std::unique_ptr<AudioDevice> OpenDevice(const SdlAudio& sdl, const SDL_AudioSpec& format,
-                                            std::vector<std::uint8_t>& start,
-                                            std::string& problem);
+                                            std::vector<std::uint8_t>& start, std::string& problem);
     // More of the sound for the output; false once it has all been heard.
     bool Feed(Clock::time_point now);
     // The sound stops: a kept output runs on silent, any other closes.

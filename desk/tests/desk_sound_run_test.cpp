@@ -98,8 +98,7 @@ private slots:
         QVERIFY2(runs.size() == 2, described); // the reminder, then the chimes one into the next
         QVERIFY2(runs[0].first > 0.8 && runs[0].first < 1.25, described);
         QVERIFY2(std::abs(runs[0].second - runs[0].first - 0.2) < 0.03, described);
-        QVERIFY2(std::abs(heard.Frequency(runs[0].first + 0.03, runs[0].second - 0.03) - 440) <
-                     15,
+        QVERIFY2(std::abs(heard.Frequency(runs[0].first + 0.03, runs[0].second - 0.03) - 440) < 15,
                  described);
         const double chimesFrom = runs[1].first;
         QVERIFY2(std::abs(chimesFrom - runs[0].first - 1) < 0.1, described);

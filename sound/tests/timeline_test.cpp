@@ -96,7 +96,8 @@ TEST(Timeline, SoundsOnARunningOutputAreEvenWhateverTheRequestsTiming) {
     for (int k = 0; k < 300; ++k) {
         // Mostly on time to a millisecond or two, one in four up to 15 ms late.
         seed = seed * 1103515245u + 12345u;
-        auto jitter = std::chrono::milliseconds((seed >> 16) % 4 == 0 ? seed >> 20 & 15 : seed >> 20 & 1);
+        auto jitter =
+            std::chrono::milliseconds((seed >> 16) % 4 == 0 ? seed >> 20 & 15 : seed >> 20 & 1);
         if (k < 3) {
             jitter = -std::chrono::milliseconds(kFrames * k); // the first three at once
         }
