@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace horavel {
 namespace {
 
 constexpr std::size_t kReadFrames = 1024;
+constexpr std::size_t kTailFrames = 1024;
 
 std::size_t FrameBytesOf(const SDL_AudioSpec& audio) {
     return SDL_AUDIO_BITSIZE(audio.format) / 8 * std::size_t{audio.channels};
@@ -97,6 +99,13 @@ void SoundSource::Produce(std::size_t bytes, std::vector<std::uint8_t>& out) {
             const std::size_t frames = file_.Read(samples_.data(), readFrames);
             if (frames == 0) {
                 read_ = true;
+                // SDL 2's resampler holds back the last frames it was given
+                // (512 when it raises the rate), and its flush does not let
+                // them out: silence behind them brings the sound out whole.
+                const std::vector<float> silence(kTailFrames *
+                                                 static_cast<std::size_t>(file_.Channels()));
+                sdl_->AudioStreamPut(converter_, silence.data(),
+                                     static_cast<int>(silence.size() * sizeof(float)));
                 sdl_->AudioStreamFlush(converter_);
             } else if (sdl_->AudioStreamPut(converter_, samples_.data(),
                                             static_cast<int>(frames * sizeof(float)) *

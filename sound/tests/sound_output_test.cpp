@@ -81,6 +81,40 @@ TEST_F(SoundOutput, EveryFormatPlaysInFullAtItsPitchAndLoudness) {
     }
 }
 
+// A sound placed on an output that Prepare keeps running, converted to its
+// 48 kHz stereo, is heard to its last milliseconds, as long as on an output
+// of its own (SDL's resampler once kept its last 12 ms back).
+TEST_F(SoundOutput, ASoundOnAKeptOutputPlaysInFull) {
+    for (const SoundFile& file : FormatTable()) {
+        // Raised from 44.1 kHz, and from 8 kHz mono.
+        if (file.name != "s16_stereo_44k.wav" && file.name != "mono_8k.mp3") {
+            continue;
+        }
+        SCOPED_TRACE(file.name);
+        recorder_.Next();
+        auto player = Open(SoundFiles() / file.name);
+        player->Play();
+        WaitUntilClosed();
+        const auto own = Take(recorder_.Current(), file.rate, file.channels).LoudRuns();
+
+        recorder_.Next();
+        player->Prepare();
+        ASSERT_TRUE(OutputBecomes(true));
+        Sleep(100ms);
+        player->Play();
+        Sleep(std::chrono::milliseconds(static_cast<int>(file.seconds * 1000) + 400));
+        player->Stop();
+        EXPECT_TRUE(OutputBecomes(false));
+        const Recording recording = Take(recorder_.Current(), 48000, 2);
+        const auto kept = recording.LoudRuns();
+
+        ASSERT_EQ(own.size(), 1u);
+        ASSERT_EQ(kept.size(), 1u) << Describe(recording);
+        EXPECT_NEAR(kept[0].second - kept[0].first, own[0].second - own[0].first, 0.003)
+            << Describe(recording);
+    }
+}
+
 // Rates from 1 kHz to 384 kHz and every layout up to eight channels are
 // heard: the output runs at a rate the device takes (the sound's own between
 // 8 and 192 kHz, else 48 kHz) with SDL converting, at the sound's pitch.
