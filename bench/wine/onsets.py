@@ -30,6 +30,13 @@ change against its beat, read from the X server's DAMAGE reports
 (paint_times), which come as the pixels change, without polling the
 picture.
 
+Each round then runs bench/cue_times built for Windows (the desk's own
+window and player, built with `cmake --build BUILD_WINDOWS --target
+cue_times`), which prints the moment of each Play on the wall clock; the
+references are started as each line is read, and each digit change is set
+against its Play, which tells how far the screen's digits (and so the
+beats above) are from the Plays themselves.
+
 Runs on two cores (the sound server, Wine and its programs, paplay and this
 script; the X server and paint_times stay outside them), quiet, then with
 one busy loop beside them on the same two. Prints per run and per
@@ -138,36 +145,21 @@ def wait_until(moment):
         time.sleep(min(left, 0.002) if left < 0.02 else left - 0.015)
 
 
-def one_run(s, desk, paints, playsound):
-    """One run from Ctrl+P: each cue's onset after its beat (ms) for the
-    desk, PlaySound and paplay, the desk's dropouts and how long each of its
-    sounds was heard, how exact the beats are; or an error text."""
-    recording = cue_onsets.Recording(s.server)
-    time.sleep(0.3)
-    desk.focus()
-    time.sleep(0.3)
-    pressed = time.monotonic()
-    s.session.key("ctrl+p")
-    seen = horavel_e2e.wait_for(lambda: paints.of_seconds_digit(pressed), "the Start on screen", 5,
-                                0.002)
-    start = seen[0]
-    beats, references = [start + n for n in range(1, CUES + 1)], []
-    late_triggers = []
-    for beat in beats:
-        wait_until(beat)
-        late_triggers.append((time.monotonic() - beat) * 1000)
-        playsound.stdin.write("play\n")
-        playsound.stdin.flush()
-        references.append(subprocess.Popen(["paplay", os.path.join(s.folder, "paplay.wav")],
-                                           env=s.server.env))
+def trigger_references(s, playsound, references):
+    playsound.stdin.write("play\n")
+    playsound.stdin.flush()
+    references.append(subprocess.Popen(["paplay", os.path.join(s.folder, "paplay.wav")],
+                                       env=s.server.env))
+
+
+def heard_after(recording, references, beats):
+    """Each sound's onset after its beat (ms) for the program, PlaySound and
+    paplay, the program's dropouts and how long each of its sounds was
+    heard; or an error text."""
     time.sleep(1.6)
     for reference in references:
         reference.wait(timeout=30)
     samples = recording.finish()
-    ticks = []
-    for n, beat in enumerate(beats + [start + CUES + 1]):
-        drawn = paints.of_seconds_digit(beat - 0.5, beat + 0.5)
-        ticks.append((drawn[0] - beat) * 1000 if drawn else None)
     levels = {hz: cue_onsets.level(samples, hz)
               for hz in (REMINDER_HZ, CHIME_HZ, PLAYSOUND_HZ, PAPLAY_HZ)}
     heard = {"desk": [], "PlaySound": [], "paplay": []}
@@ -184,9 +176,80 @@ def one_run(s, desk, paints, playsound):
                 lengths.append((found[1] - found[0]) * 1000)
                 if found[2] or found[1] - found[0] < length - 0.02:
                     dropouts += 1
-    exactness = {"start_after_key": (start - pressed) * 1000, "ticks": ticks,
-                 "late_triggers": late_triggers}
-    return (heard, dropouts, lengths, exactness), None
+    return (heard, dropouts, lengths), None
+
+
+def digit_changes(paints, beats):
+    """Each beat's change of the seconds digit, in ms after the beat."""
+    changes = []
+    for beat in beats:
+        drawn = paints.of_seconds_digit(beat - 0.5, beat + 0.5)
+        changes.append((drawn[0] - beat) * 1000 if drawn else None)
+    return changes
+
+
+def one_run(s, desk, paints, playsound):
+    """One run of the desk from Ctrl+P, its beats the Start seen on the
+    screen plus whole seconds: what heard_after() gives, and how exact the
+    beats are."""
+    recording = cue_onsets.Recording(s.server)
+    time.sleep(0.3)
+    desk.focus()
+    time.sleep(0.3)
+    pressed = time.monotonic()
+    s.session.key("ctrl+p")
+    seen = horavel_e2e.wait_for(lambda: paints.of_seconds_digit(pressed), "the Start on screen", 5,
+                                0.002)
+    start = seen[0]
+    beats, references, late = [start + n for n in range(1, CUES + 1)], [], []
+    for beat in beats:
+        wait_until(beat)
+        late.append((time.monotonic() - beat) * 1000)
+        trigger_references(s, playsound, references)
+    result, error = heard_after(recording, references, beats)
+    if error:
+        return None, error
+    exactness = {"start_after_key": (start - pressed) * 1000,
+                 "ticks": digit_changes(paints, beats + [start + CUES + 1]), "late_triggers": late}
+    return result + (exactness,), None
+
+
+def cue_times_run(s, program, playsound):
+    """One run of bench/cue_times built for Windows, its beats the Play
+    moments it prints (the wall clock, set against this side's monotonic
+    one as each line is read), the references started on reading each:
+    what heard_after() gives, each beat's digit change after its Play, and
+    how late the references were started."""
+    recording = cue_onsets.Recording(s.server)
+    time.sleep(0.3)
+    proc = subprocess.Popen(horavel_e2e.RUNNER + [program, str(SECONDS), str(REMINDER)],
+                            cwd=s.desk_folder, env=s.session.env, stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, text=True)
+    proc.label = "cue_times"
+    paints = None
+    try:
+        window = s.session.wait_window(proc, "the cue_times window", lambda w: not w["override"])
+        paints = Paints(s.paint_times, s.session.env, window["id"], s.unpinned)
+        beats, references, late = [], [], []
+        for line in proc.stdout:
+            if line.startswith("play "):
+                now = time.monotonic()
+                beats.append(int(line.split()[1]) / 1e9 - (time.time() - now))
+                trigger_references(s, playsound, references)
+                late.append((now - beats[-1]) * 1000)
+            elif line.startswith("end"):
+                break
+        proc.wait(60)
+        if len(beats) != CUES:
+            return None, f"cue_times made {len(beats)} plays, exit {proc.returncode}"
+        result, error = heard_after(recording, references, beats)
+        if error:
+            return None, error
+        return result + ({"ticks": digit_changes(paints, beats), "late_triggers": late},), None
+    finally:
+        if paints:
+            paints.close()
+        horavel_e2e.end_process(proc)
 
 
 def spread(values):
@@ -211,7 +274,14 @@ def prepare(folder, build_windows):
     subprocess.run(REFERENCE_SOUNDS, shell=True, check=True, cwd=folder)
     subprocess.run(["x86_64-w64-mingw32-gcc", "-O2", os.path.join(here, "play_sound.c"), "-o",
                     os.path.join(folder, "ref", "play_sound.exe"), "-lwinmm"], check=True)
-    return top, os.path.join(folder, "ref")
+    cue_times = os.path.join(build_windows, "bin", "cue_times.exe")
+    built = subprocess.run(["cmake", "--build", build_windows, "--target", "cue_times"],
+                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if built.returncode != 0:
+        print(f"   cue_times.exe did not build; its runs are left out:\n{built.stdout[-2000:]}",
+              flush=True)
+        cue_times = None
+    return top, os.path.join(folder, "ref"), cue_times
 
 
 class Bench:
@@ -223,7 +293,8 @@ class Bench:
         self.paint_times = paint_times
         self.server = self.session = None
         try:
-            self.desk_folder, self.ref_folder = prepare(self.folder, build_windows)
+            self.desk_folder, self.ref_folder, self.cue_times = prepare(self.folder,
+                                                                        build_windows)
             # The end-to-end helpers start the programs through this, each X
             # session in a Wine prefix of its own copied from this template.
             horavel_e2e.RUNNER[:] = [WINE_RUN, os.path.join(self.folder, "wine-template")]
@@ -234,7 +305,8 @@ class Bench:
             self.unpinned = os.sched_getaffinity(0)
             os.sched_setaffinity(0, cores)
             self.server = SoundServer(self.folder)
-            for key in [k for k in self.session.env if k.startswith(("SDL_", "PULSE_", "PIPEWIRE_"))]:
+            for key in [k for k in self.session.env
+                        if k.startswith(("SDL_", "PULSE_", "PIPEWIRE_"))]:
                 del self.session.env[key]
             for key in ("XDG_RUNTIME_DIR", "PULSE_CLIENTCONFIG", "DBUS_SESSION_BUS_ADDRESS"):
                 self.session.env[key] = self.server.env[key]
@@ -245,8 +317,9 @@ class Bench:
             self.close()
             raise
 
-    def round(self, condition, number, print_run):
-        """A fresh desk and PlaySound program, and their two runs."""
+    def round(self, condition, number):
+        """A fresh desk and PlaySound program, and their two runs; then a run
+        of cue_times.exe, a fresh process too, beside the same PlaySound."""
         desk = Desk(self.session, cwd=self.desk_folder)
         playsound = subprocess.Popen(horavel_e2e.RUNNER + ["play_sound.exe"], cwd=self.ref_folder,
                                      env=self.session.env, stdin=subprocess.PIPE,
@@ -269,6 +342,19 @@ class Bench:
                     continue
                 print_run(label, *result)
                 results.append((kind, result))
+            paints.close()
+            paints = None
+            desk.quit()
+            desk = None
+            if self.cue_times:
+                time.sleep(REST)
+                result, error = cue_times_run(self, self.cue_times, playsound)
+                label = f"{condition}, round {number}, cue_times.exe"
+                if error:
+                    print(f"   {label}: {error}", flush=True)
+                else:
+                    print_cue_times_run(label, *result)
+                    results.append(("cue_times", result))
             return results
         finally:
             if paints:
@@ -277,7 +363,8 @@ class Bench:
                 playsound.stdin.write("quit\n")
                 playsound.stdin.close()
                 playsound.wait(30)
-            desk.quit()
+            if desk:
+                desk.quit()
 
     def close(self):
         if self.session:
@@ -307,33 +394,61 @@ def print_run(label, heard, dropouts, lengths, exactness):
               f"{', '.join(f'{v:.0f}' for v in after_digit)}", flush=True)
 
 
-def summarise(condition, results):
-    if not results:
-        return
-    everything = {who: [v for _, (heard, _, _, _) in results for v in heard[who]]
-                  for who in ("desk", "PlaySound", "paplay")}
-    spreads = {who: max(spread(heard[who]) for _, (heard, _, _, _) in results)
-               for who in everything}
-    drops = sum(d for _, (_, d, _, _) in results)
-    print(f"   {condition}: onset after beat over {len(everything['desk'])} cues, ms: "
-          f"desk {figures(everything['desk'])}; PlaySound {figures(everything['PlaySound'])}; "
-          f"paplay {figures(everything['paplay'])}; worst spread within a run: desk "
-          f"{spreads['desk']:.0f}, PlaySound {spreads['PlaySound']:.0f}, paplay "
-          f"{spreads['paplay']:.0f}; desk dropouts {drops}", flush=True)
-    for who in ("desk", "PlaySound"):
-        first = [heard[who][0] for kind, (heard, _, _, _) in results if kind == "first"]
-        rested = [heard[who][0] for kind, (heard, _, _, _) in results if kind != "first"]
-        rest = [v for _, (heard, _, _, _) in results for v in heard[who][1:]]
-        if first and rested and rest:
-            print(f"   {condition}: {who}'s first sound of a process {figures(first)} ms; "
-                  f"the first after a rest {figures(rested)}; the cues after the first "
-                  f"{figures(rest)}", flush=True)
-    ticks = [t for _, (_, _, _, e) in results for t in e["ticks"] if t is not None]
-    starts = [e["start_after_key"] for _, (_, _, _, e) in results]
-    if ticks:
-        print(f"   {condition}: beats: the digit changes {figures(ticks)} ms after Start + n s "
-              f"(earliest {min(ticks):.0f}); Start seen {figures(starts)} ms after the key "
-              f"was sent", flush=True)
+def print_cue_times_run(label, heard, dropouts, lengths, exactness):
+    print(f"   {label}: onset after Play, ms: desk "
+          f"{', '.join(f'{v:.0f}' for v in heard['desk'])}; PlaySound "
+          f"{', '.join(f'{v:.0f}' for v in heard['PlaySound'])}; paplay "
+          f"{', '.join(f'{v:.0f}' for v in heard['paplay'])}; desk dropouts {dropouts} (heard for "
+          f"{', '.join(f'{v:.0f}' for v in lengths)} ms)", flush=True)
+    print(f"   {label}: digit changes after Play, ms: "
+          f"{', '.join('-' if t is None else f'{t:.0f}' for t in exactness['ticks'])}; "
+          f"references started {', '.join(f'{v:.1f}' for v in exactness['late_triggers'])} ms "
+          f"after Play", flush=True)
+
+
+def summarise(condition, all_results):
+    results = [(kind, r) for kind, r in all_results if kind != "cue_times"]
+    if results:
+        everything = {who: [v for _, (heard, _, _, _) in results for v in heard[who]]
+                      for who in ("desk", "PlaySound", "paplay")}
+        spreads = {who: max(spread(heard[who]) for _, (heard, _, _, _) in results)
+                   for who in everything}
+        drops = sum(d for _, (_, d, _, _) in results)
+        print(f"   {condition}: onset after beat over {len(everything['desk'])} cues, ms: "
+              f"desk {figures(everything['desk'])}; PlaySound {figures(everything['PlaySound'])}; "
+              f"paplay {figures(everything['paplay'])}; worst spread within a run: desk "
+              f"{spreads['desk']:.0f}, PlaySound {spreads['PlaySound']:.0f}, paplay "
+              f"{spreads['paplay']:.0f}; desk dropouts {drops}", flush=True)
+        for who in ("desk", "PlaySound"):
+            first = [heard[who][0] for kind, (heard, _, _, _) in results if kind == "first"]
+            rested = [heard[who][0] for kind, (heard, _, _, _) in results if kind != "first"]
+            rest = [v for _, (heard, _, _, _) in results for v in heard[who][1:]]
+            if first and rested and rest:
+                print(f"   {condition}: {who}'s first sound of a process {figures(first)} ms; "
+                      f"the first after a rest {figures(rested)}; the cues after the first "
+                      f"{figures(rest)}", flush=True)
+        ticks = [t for _, (_, _, _, e) in results for t in e["ticks"] if t is not None]
+        starts = [e["start_after_key"] for _, (_, _, _, e) in results]
+        if ticks:
+            print(f"   {condition}: beats: the digit changes {figures(ticks)} ms after Start + n s "
+                  f"(earliest {min(ticks):.0f}); Start seen {figures(starts)} ms after the key "
+                  f"was sent", flush=True)
+    runs = [r for kind, r in all_results if kind == "cue_times"]
+    if runs:
+        first = {who: [heard[who][0] for heard, _, _, _ in runs] for who in ("desk", "paplay")}
+        rest = {who: [v for heard, _, _, _ in runs for v in heard[who][1:]]
+                for who in ("desk", "PlaySound", "paplay")}
+        ticks = [t for _, _, _, e in runs for t in e["ticks"] if t is not None]
+        late = [t for _, _, _, e in runs for t in e["late_triggers"]]
+        worst_spread = max(spread(heard["desk"][1:]) for heard, _, _, _ in runs)
+        print(f"   {condition}, cue_times.exe over {len(runs)} runs: onset after Play, ms: the "
+              f"first sound of the process {figures(first['desk'])} (paplay "
+              f"{figures(first['paplay'])}); the cues after it: desk {figures(rest['desk'])}, "
+              f"PlaySound {figures(rest['PlaySound'])}, paplay {figures(rest['paplay'])}; "
+              f"worst spread of those within a run {worst_spread:.0f}; desk dropouts "
+              f"{sum(d for _, d, _, _ in runs)}; the digit changes {figures(ticks)} ms after Play "
+              f"(earliest {min(ticks):.0f}); references started up to "
+              f"{max(late):.1f} ms after Play", flush=True)
 
 
 def main():
@@ -357,7 +472,7 @@ def main():
                 busy = subprocess.Popen(["sh", "-c", "while :; do :; done"])
             results = []
             for number in range(1, args.rounds + 1):
-                results += bench.round(condition, number, print_run)
+                results += bench.round(condition, number)
             summarise(condition, results)
             if busy:
                 busy.kill()
