@@ -229,7 +229,7 @@ echo "== Cue onsets after their beats, beside paplay's: $cue_runs runs of 0:00:0
 python3 "$here/cue_onsets.py" "$tools/cue_times" --runs "$cue_runs" 2>>"$results/stderr" |
   tee "$results/cues" || echo "   the cue bench failed (see below)" >&2
 
-echo "== The Windows desk's cue onsets under Wine, beside PlaySound's and paplay's: $wine_rounds rounds of two runs"
+echo "== The Windows desk's cue onsets under Wine, beside PlaySound's and paplay's: $wine_rounds rounds (a fresh desk, two runs; then a run of cue_times.exe)"
 if [ -n "${HORAVEL_BENCH_WINDOWS_BUILD:-}" ]; then
   python3 "$here/wine/onsets.py" "$HORAVEL_BENCH_WINDOWS_BUILD" "$tools/paint_times" \
     --rounds "$wine_rounds" 2>>"$results/stderr" | tee "$results/cues-wine" ||

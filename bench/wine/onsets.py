@@ -48,7 +48,6 @@ the first after a rest. Asserts nothing.
 import argparse
 import glob
 import os
-import shutil
 import statistics
 import subprocess
 import sys
@@ -66,7 +65,8 @@ import desk_e2e  # noqa: E402
 import horavel_e2e  # noqa: E402
 from desk_e2e import SECONDS_UNITS, Desk, wait_digits_drawn  # noqa: E402
 from desk_sound_e2e import (CHIME_HZ, CHIME_SECONDS, RATE, REMINDER_HZ,  # noqa: E402
-                            REMINDER_SECONDS, USUAL_SOUNDS, SoundServer, set_run)
+                            REMINDER_SECONDS, USUAL_SOUNDS, SoundServer, SoundSession,
+                            set_run)
 
 SECONDS, REMINDER = 7, 6
 CUES = 6
@@ -284,9 +284,10 @@ def prepare(folder, build_windows):
     return top, os.path.join(folder, "ref"), cue_times
 
 
-class Bench:
-    """The sound server and the X session, the desk's folder and the
-    reference's, all gone with it."""
+class Bench(SoundSession):
+    """The sound tests' session (a sound server and an X session, all gone
+    with it) made in the bench's own order, with the desk's folder and the
+    reference's."""
 
     def __init__(self, build_windows, paint_times, cores):
         self.folder = tempfile.mkdtemp(prefix="horavel-wine-onsets-")
@@ -365,13 +366,6 @@ class Bench:
                 playsound.wait(30)
             if desk:
                 desk.quit()
-
-    def close(self):
-        if self.session:
-            self.session.close()
-        if self.server:
-            self.server.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
 
 
 def print_run(label, heard, dropouts, lengths, exactness):
