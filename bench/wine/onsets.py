@@ -7,7 +7,7 @@ small Windows program calling PlaySound and a fresh `paplay` on the same
 beats, in one recording of the null sink's monitor.
 
     python3 bench/wine/onsets.py BUILD_WINDOWS PAINT_TIMES [--rounds N]
-            [--cores 0,1] [--displays FIRST-LAST]
+            [--cores 0,1] [--displays FIRST-LAST] [--sdl-audio-driver NAME]
 
 BUILD_WINDOWS is the folder scripts/build-windows.sh built in (its dist/
 holds the zip); PAINT_TIMES is bench/paint_times of a Linux build. The zip
@@ -407,12 +407,14 @@ def summarise(condition, all_results):
                       for who in ("desk", "PlaySound", "paplay")}
         spreads = {who: max(spread(heard[who]) for _, (heard, _, _, _) in results)
                    for who in everything}
+        rested = [spread(heard["desk"]) for kind, (heard, _, _, _) in results if kind != "first"]
         drops = sum(d for _, (_, d, _, _) in results)
         print(f"   {condition}: onset after beat over {len(everything['desk'])} cues, ms: "
               f"desk {figures(everything['desk'])}; PlaySound {figures(everything['PlaySound'])}; "
               f"paplay {figures(everything['paplay'])}; worst spread within a run: desk "
-              f"{spreads['desk']:.0f}, PlaySound {spreads['PlaySound']:.0f}, paplay "
-              f"{spreads['paplay']:.0f}; desk dropouts {drops}", flush=True)
+              f"{spreads['desk']:.0f} ({max(rested or [0]):.0f} in the runs after a rest), "
+              f"PlaySound {spreads['PlaySound']:.0f}, paplay {spreads['paplay']:.0f}; desk "
+              f"dropouts {drops}", flush=True)
         for who in ("desk", "PlaySound"):
             first = [heard[who][0] for kind, (heard, _, _, _) in results if kind == "first"]
             rested = [heard[who][0] for kind, (heard, _, _, _) in results if kind != "first"]
@@ -452,6 +454,9 @@ def main():
     parser.add_argument("--rounds", type=int, default=2)
     parser.add_argument("--cores", default="0,1")
     parser.add_argument("--displays", help="the X display numbers it may take, FIRST-LAST")
+    parser.add_argument("--sdl-audio-driver",
+                        help="SDL's audio driver for the desk (wasapi, directsound, winmm); "
+                        "by default SDL's own choice")
     args = parser.parse_args()
     if args.displays:
         first, last = (int(n) for n in args.displays.split("-"))
@@ -459,6 +464,8 @@ def main():
 
     bench = Bench(os.path.abspath(args.build_windows), os.path.abspath(args.paint_times),
                   {int(c) for c in args.cores.split(",")})
+    if args.sdl_audio_driver:
+        bench.session.env["SDL_AUDIODRIVER"] = args.sdl_audio_driver
     busy = None
     try:
         for condition in ("quiet", "one busy loop"):
