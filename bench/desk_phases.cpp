@@ -62,9 +62,12 @@ public:
     void Close() override {
         closeMs += Timed([&] { player_->Close(); });
     }
+    void Prepare() override {
+        prepareMs += Timed([&] { player_->Prepare(); });
+    }
     bool IsOpen() const override { return player_->IsOpen(); }
 
-    double openMs = 0, playMs = 0, stopMs = 0, closeMs = 0;
+    double openMs = 0, playMs = 0, stopMs = 0, closeMs = 0, prepareMs = 0;
 
 private:
     static double Timed(const std::function<void()>& step) {

@@ -381,7 +381,9 @@ def run_and_listen(session, server, desk, seconds, reminder, label, during=None)
 
 def check_streams(seen, streams, where):
     """The run's sounds went out on `streams` playback streams, none of them
-    open before the run: each sound opens one of its own."""
+    open before the run: a second before each cue the program makes a stream
+    ready, which runs on from cue to cue until a second and a half after
+    the last."""
     indices = sorted({i for _, found in seen for i in found})
     # Under Wine the streams are its audio layer's, opened on its own terms.
     if RUNNER:
@@ -532,7 +534,8 @@ def wav_with_rate(source, target, rate):
 def case_run():
     """No stream after start-up; a run of 0:00:07 with reminder 6 is heard
     (the reminder about 1 s after Start, then five chimes a second apart),
-    each sound on a stream of its own; none is left 3 s after the end."""
+    all on the one stream made ready at Start; none is left 3 s after the
+    end."""
     with SoundSession("desk-sound-run") as s:
         desk = s.start_desk()
         time.sleep(1.5)
@@ -540,7 +543,7 @@ def case_run():
         set_run(s.session, desk, 7, 6)
         sounds, start, seen = run_and_listen(s.session, s.server, desk, 7, 6, "run")
         check_run_heard(sounds, start, 7, 6, "the run")
-        check_streams(seen, 6, "the run")
+        check_streams(seen, 1, "the run")
         time.sleep(2.0)
         check_silent_program(s.server, desk, "3 s after the last sound")
         check_quiet_exit(s.session, desk)
@@ -565,8 +568,8 @@ def case_reminder_ends():
         check(checked and checked[0] < 6.8,
               f"the check came too late ({checked}), after the first chime")
         check_run_heard(sounds, start, 12, 10, "the run")
-        # The reminder's stream, then one for each chime.
-        check_streams(seen, 6, "the run")
+        # The reminder's stream, then the chimes'.
+        check_streams(seen, 2, "the run")
         check_quiet_exit(s.session, desk)
 
 
