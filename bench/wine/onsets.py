@@ -447,6 +447,11 @@ def summarise(condition, all_results):
               f"{max(late):.1f} ms after Play", flush=True)
 
 
+def load_average():
+    with open("/proc/loadavg") as f:
+        return " ".join(f.read().split()[:3])
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("build_windows")
@@ -468,6 +473,7 @@ def main():
         bench.session.env["SDL_AUDIODRIVER"] = args.sdl_audio_driver
     busy = None
     try:
+        print(f"   cores {args.cores}; load average at the start {load_average()}", flush=True)
         for condition in ("quiet", "one busy loop"):
             if condition != "quiet":
                 busy = subprocess.Popen(["sh", "-c", "while :; do :; done"])
@@ -479,6 +485,7 @@ def main():
                 busy.kill()
                 busy.wait()
                 busy = None
+        print(f"   load average at the end {load_average()}", flush=True)
     finally:
         if busy:
             busy.kill()
