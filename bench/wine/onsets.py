@@ -425,10 +425,13 @@ def summarise(condition, all_results):
                       f"{figures(rest)}", flush=True)
         ticks = [t for _, (_, _, _, e) in results for t in e["ticks"] if t is not None]
         starts = [e["start_after_key"] for _, (_, _, _, e) in results]
+        after_digit = [h - t for _, (heard, _, _, e) in results
+                       for h, t in zip(heard["desk"], e["ticks"]) if t is not None]
         if ticks:
             print(f"   {condition}: beats: the digit changes {figures(ticks)} ms after Start + n s "
                   f"(earliest {min(ticks):.0f}); Start seen {figures(starts)} ms after the key "
-                  f"was sent", flush=True)
+                  f"was sent; the desk's onset after its digit change {figures(after_digit)} ms",
+                  flush=True)
     runs = [r for kind, r in all_results if kind == "cue_times"]
     if runs:
         first = {who: [heard[who][0] for heard, _, _, _ in runs] for who in ("desk", "paplay")}
