@@ -65,7 +65,7 @@ public:
 // - Prepare opens an output at once, silent, and keeps it running for
 //   PlayerSettings::Keep after the latest Prepare (and while a sound plays
 //   on it). The sound of each Play while it runs is placed on its clock one
-//   buffer and a little after the Play (see kReach), so the cues of a run's
+//   buffer and 10 ms after the Play, so the cues of a run's
 //   last seconds are all heard the same time after their Plays, the first as
 //   the rest: an output that is already running has no start-up to vary.
 // - Stop silences the sound at once and the output closes, kept or not;

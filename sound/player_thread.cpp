@@ -30,6 +30,10 @@ constexpr auto kTail = 250ms;
 // time for this thread to be woken, open the file and make the sound's
 // first part, on a busy machine too.
 constexpr auto kReach = 10ms;
+// What of a sound is made before it is placed on a kept output: enough to
+// last until it is topped up, right after, and little enough to be made in
+// a fraction of kReach on a busy machine.
+constexpr int kPlacedMilliseconds = 40;
 
 } // namespace
 
@@ -213,7 +217,7 @@ void PlayerThread::PlaceOnOutput(const Wanted& wanted) {
     const SdlAudio* sdl = system_.Start(); // up while an output is open
     source_->MakeFor(*sdl, output_->Format());
     std::vector<std::uint8_t> start;
-    source_->Produce(output_->BytesFor(kAheadMilliseconds), start);
+    source_->Produce(output_->BytesFor(kPlacedMilliseconds), start);
     output_->Line().Begin(std::move(start), wanted.playedAt + output_->BufferTime() + kReach);
     sounding_ = true;
     handedOut_.reset();

@@ -269,7 +269,7 @@ class ProgramWatch:
 
     def __init__(self, server, pid):
         self.server, self.pid = server, pid
-        self.seen = []  # (monotonic time, stream indices)
+        self.seen = []  # (monotonic time of the answer, stream indices)
         self.done = threading.Event()
         self.thread = threading.Thread(target=self._poll, daemon=True)
         self.thread.start()
@@ -277,7 +277,9 @@ class ProgramWatch:
     def _poll(self):
         while not self.done.is_set():
             try:
-                self.seen.append((time.monotonic(), self.server.streams_of(self.pid)))
+                # Timed when the answer came: a stream seen was open by then.
+                found = self.server.streams_of(self.pid)
+                self.seen.append((time.monotonic(), found))
             except Exception as e:  # the server is being restarted
                 log(f"poll: {e}")
             time.sleep(0.05)
@@ -358,12 +360,17 @@ def set_run(session, desk, seconds, reminder):
 
 def run_and_listen(session, server, desk, seconds, reminder, label, during=None):
     """Starts a run set up before, waits for its banner and returns the
-    sounds recorded, Ctrl+P's time in the recording and what the poll saw.
+    sounds recorded, Ctrl+P's time in the recording and what the poll saw,
+    timed from just before Ctrl+P.
     `during(started)` is called while the run goes on."""
     recorder = server.record(os.path.join(server.folder, f"{label}.raw"))
     watch = ProgramWatch(server, desk.proc.pid)
     time.sleep(0.5)
     desk.focus()
+    # Start opens a stream at once when the first cue is a second away,
+    # often before xdotool has returned: what the poll saw is timed from
+    # before the key went.
+    sent = time.monotonic()
     session.key("ctrl+p")
     started = time.monotonic()
     if during:
@@ -376,7 +383,7 @@ def run_and_listen(session, server, desk, seconds, reminder, label, during=None)
     time.sleep(1.0)  # the last chime's sound reaches the recording
     seen = watch.stop()
     sounds = sounds_in(finish(recorder))
-    return sounds, started - recorder.started, [(t - started, s) for t, s in seen]
+    return sounds, started - recorder.started, [(t - sent, s) for t, s in seen]
 
 
 def check_streams(seen, streams, where):
