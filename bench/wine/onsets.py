@@ -409,12 +409,14 @@ def summarise(condition, all_results):
                    for who in everything}
         rested = [spread(heard["desk"]) for kind, (heard, _, _, _) in results if kind != "first"]
         drops = sum(d for _, (_, d, _, _) in results)
+        chimes = [v for _, (_, _, lengths, _) in results for v in lengths[1:]]
         print(f"   {condition}: onset after beat over {len(everything['desk'])} cues, ms: "
               f"desk {figures(everything['desk'])}; PlaySound {figures(everything['PlaySound'])}; "
               f"paplay {figures(everything['paplay'])}; worst spread within a run: desk "
               f"{spreads['desk']:.0f} ({max(rested or [0]):.0f} in the runs after a rest), "
               f"PlaySound {spreads['PlaySound']:.0f}, paplay {spreads['paplay']:.0f}; desk "
-              f"dropouts {drops}", flush=True)
+              f"dropouts {drops}; its chimes heard for median {statistics.median(chimes):.0f}, "
+              f"shortest {min(chimes):.0f} ms of {CHIME_SECONDS * 1000:.0f}", flush=True)
         for who in ("desk", "PlaySound"):
             first = [heard[who][0] for kind, (heard, _, _, _) in results if kind == "first"]
             rested = [heard[who][0] for kind, (heard, _, _, _) in results if kind != "first"]
