@@ -1,14 +1,17 @@
 // SPDX-FileCopyrightText: 2026 Horavel maintainers
 // SPDX-License-Identifier: MIT
 // A run of the real desk window with the real player, which prints the
-// moment (CLOCK_MONOTONIC, ns) of every Play the cue event makes:
+// moment (CLOCK_MONOTONIC, ns; on Windows the wall clock, CLOCK_REALTIME,
+// which under Wine is the Linux system's own and so can be set against the
+// Linux side's clocks) of every Play the cue event makes:
 //
 //   play <ns>
 //
 // then "end" once the banner has shown and the last sound has had time to be
 // heard. Started by bench/cue_onsets.py in a folder of test sounds, with a
 // sound server whose output it records, so that each cue's onset in the
-// recording can be set against the tick that played it.
+// recording can be set against the tick that played it; built for Windows
+// too, where bench/wine/onsets.py runs it under Wine.
 //
 //   cue_times [SECONDS [REMINDER]]   (default 7 and 6: a reminder and five chimes)
 //   cue_times stop FILE TIMES        (FILE played and stopped 0.6 s in, TIMES
@@ -31,7 +34,12 @@ namespace {
 
 long long NowNs() {
     timespec ts{};
+#ifdef _WIN32
+    // Windows's monotonic clock under Wine starts at Wine's own zero.
+    clock_gettime(CLOCK_REALTIME, &ts);
+#else
     clock_gettime(CLOCK_MONOTONIC, &ts);
+#endif
     return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 

@@ -24,6 +24,12 @@
 #              server (PipeWire, as the sound-server tests set it up), on two
 #              cores, quiet and with one busy loop, and Stop to silence
 #              (bench/cue_onsets.py);
+#   cues under Wine
+#              the same for the Windows desk as installed from the zip, under
+#              Wine into the same kind of sound server, beside a small
+#              Windows program calling PlaySound and paplay on the same
+#              beats, each round's first run the processes' first sound
+#              (bench/wine/onsets.py; when Wine and MinGW-w64 are there);
 #   ticks      the tick's drift and lateness over --ticks ticks, run alone
 #              at the end (the desk's and the screen's timer set-ups side
 #              by side).
@@ -32,10 +38,12 @@
 #
 #   bench/run.sh [--quick] [--runs N] [--cpu-seconds S] [--ticks N]
 #
-# --quick: 5 runs, 20 s CPU windows, 60 ticks, 2 runs of cues (for trying
-# things out).
+# --quick: 5 runs, 20 s CPU windows, 60 ticks, 2 runs of cues and one round
+# under Wine (for trying things out).
 # Needs: cmake, g++, Qt 6, xvfb, xdotool, libx11-dev, libxdamage-dev, and for
-# the cues PipeWire, WirePlumber, pipewire-pulse and pulseaudio-utils.
+# the cues PipeWire, WirePlumber, pipewire-pulse and pulseaudio-utils; under
+# Wine also what scripts/build-windows.sh needs (scripts/install-deps.sh
+# --windows), which builds the Windows programs in build-windows/.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -46,10 +54,11 @@ runs=11
 cpu_seconds=60
 ticks=600
 cue_runs=5
+wine_rounds=3
 args=("$@")
 while [ $# -gt 0 ]; do
   case "$1" in
-    --quick) runs=5; cpu_seconds=20; ticks=60; cue_runs=2 ;;
+    --quick) runs=5; cpu_seconds=20; ticks=60; cue_runs=2; wine_rounds=1 ;;
     --runs) runs="$2"; shift ;;
     --cpu-seconds) cpu_seconds="$2"; shift ;;
     --ticks) ticks="$2"; shift ;;
@@ -67,7 +76,18 @@ if [ -z "${HORAVEL_BENCH_INNER:-}" ]; then
   fi
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$build" -j2 --target horavel_desk horavel_screen bench_launch bench_floor \
-    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases cue_times long_paste >/dev/null
+    bench_floor_sound tick_accuracy desk_paints screen_paints desk_phases cue_times long_paste \
+    paint_times >/dev/null
+  HORAVEL_BENCH_WINDOWS_BUILD=
+  if command -v wine >/dev/null && command -v x86_64-w64-mingw32-gcc >/dev/null; then
+    echo "== Building the Windows programs (scripts/build-windows.sh, build-windows/)"
+    if "$root/scripts/build-windows.sh" >"$build/windows-build.log" 2>&1; then
+      HORAVEL_BENCH_WINDOWS_BUILD="$root/build-windows"
+    else
+      echo "   the Windows build failed (see $build/windows-build.log)" >&2
+    fi
+  fi
+  export HORAVEL_BENCH_WINDOWS_BUILD
   exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp -noreset" \
     env HORAVEL_BENCH_INNER=1 "$0" "${args[@]}"
 fi
@@ -208,6 +228,15 @@ done
 echo "== Cue onsets after their beats, beside paplay's: $cue_runs runs of 0:00:07 with reminder 6, through PipeWire"
 python3 "$here/cue_onsets.py" "$tools/cue_times" --runs "$cue_runs" 2>>"$results/stderr" |
   tee "$results/cues" || echo "   the cue bench failed (see below)" >&2
+
+echo "== The Windows desk's cue onsets under Wine, beside PlaySound's and paplay's: $wine_rounds rounds (a fresh desk, two runs; then a run of cue_times.exe)"
+if [ -n "${HORAVEL_BENCH_WINDOWS_BUILD:-}" ]; then
+  python3 "$here/wine/onsets.py" "$HORAVEL_BENCH_WINDOWS_BUILD" "$tools/paint_times" \
+    --rounds "$wine_rounds" 2>>"$results/stderr" | tee "$results/cues-wine" ||
+    echo "   the cue bench under Wine failed (see below)" >&2
+else
+  echo "   left out: no Windows build (Wine and MinGW-w64 are installed by scripts/install-deps.sh --windows)"
+fi
 
 # ---- tick accuracy, alone at the end ---------------------------------------
 echo "== Tick accuracy: $ticks ticks ($(awk -v t="$ticks" 'BEGIN { printf "%.0f", t / 60 }') min), load $(load)"
