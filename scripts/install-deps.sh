@@ -11,6 +11,9 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake g++ make pkg-config clang-format
+  # a compiler cache for the repeated builds of CI (./test.sh, the sanitizer
+  # builds, the Windows build), kept in ~/.cache
+  ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev libxcb1-dev
   # the artwork generator's SVG icon (tools/) and its test; not the programs
