@@ -90,16 +90,16 @@ echo "[check-repository] apt's checks done: $((SECONDS - started)) s"
 # repository's bookworm suite is upgraded to Debian 13 without horavel, for
 # the reference; then again from the start with horavel installed from the
 # repository (~deb12u1), the trixie suite added as the upgrade's target, so
-# that the distribution upgrade brings ~deb13u1; last horavel is purged and
-# the system must be the reference's. The system's own Debian sources move
-# to the next release with piuparts' own, as a user's do.
+# that the distribution upgrade brings ~deb13u1 (a script of piuparts' checks
+# it); last horavel is purged and the system must be the reference's. The
+# clean system's own Debian 12 sources stay beside piuparts' Debian 13 ones:
+# the purge puts back the reference's packages, and a Debian 12 library that
+# horavel's Debian 13 dependencies replaced (libgnutls30 by libgnutls30t64)
+# is found in Debian 12 alone. Debian 13's debconf leaves the folder it
+# extracts the packages' configuration scripts into behind (none of them
+# horavel's); piuparts is told to ignore it, and nothing else.
 scripts=$work/piuparts-scripts
 mkdir -p "$scripts"
-cat >"$scripts/pre_distupgrade_debian_sources" <<'SCRIPT'
-#!/bin/sh
-set -e
-sed -i "s/\b$PIUPARTS_DISTRIBUTION\b/$PIUPARTS_DISTRIBUTION_NEXT/g" /etc/apt/sources.list.d/debian.sources
-SCRIPT
 cat >"$scripts/post_distupgrade_horavel_version" <<SCRIPT
 #!/bin/sh
 # The reference upgrade has no horavel; the package's upgrade must end on
@@ -124,7 +124,7 @@ mkdir -p build-package
   piuparts --existing-chroot=/srv/base --mirror="$mirror main" -d bookworm -d trixie --apt \
     --extra-repo="deb $source bookworm main" --testdebs-repo="deb $source trixie main" --distupgrade-to-testdebs \
     --bindmount=/srv/repository --bindmount=/var/cache/apt/archives --scriptsdir=/srv/piuparts-scripts \
-    --no-eatmydata horavel >/build/piuparts-upgrade.log 2>&1
+    --ignore=/var/cache/debconf/tmp.ci/ --no-eatmydata horavel >/build/piuparts-upgrade.log 2>&1
   status=$?
   grep -h "horavel after the upgrade" /build/piuparts-upgrade.log | sed "s/^.*horavel after/  | horavel after/" | tail -n 1
   tail -n 3 /build/piuparts-upgrade.log | sed "s/^/  | /"

@@ -44,8 +44,9 @@ PACKAGES=(
   fuse3 python3-fusepy
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
   desktop-file-utils appstream dpkg-dev
-  # Debian's package checker (scripts/check-package.sh)
-  lintian
+  # Debian's package checker (scripts/check-package.sh), and the clean
+  # Debian systems of the package checks and of Debian 13's test run
+  lintian debootstrap
 )
 
 if [ "${1:-}" = "--windows" ]; then
