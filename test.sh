@@ -2,8 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Horavel maintainers
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything and runs the whole test suite
-# through CTest. `./test.sh --sanitize` does the same in a second build with
-# AddressSanitizer and UndefinedBehaviorSanitizer, failing on any finding.
+# through CTest. `./test.sh --sanitize` does the same, but for the fuzz
+# test, in a second build with AddressSanitizer and
+# UndefinedBehaviorSanitizer, failing on any finding.
 # `./test.sh --tsan` builds the sound player's tests with ThreadSanitizer
 # and runs them (ctest -R '^sound_'), failing on any race it finds. All
 # treat compiler warnings as errors (HORAVEL_WERROR).
