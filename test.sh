@@ -48,12 +48,13 @@ cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # Twice as many tests as cores at a time: most of a test's time is spent
 # waiting for timers, windows and sound servers, and the sound-server tests
-# run alone whatever the number (RUN_SERIAL).
+# run alone whatever the number (RUN_SERIAL). The sanitized programs are
+# busier: one test a core.
 jobs=$(($(nproc) * 2))
 if [ "$build" = build-sanitize ]; then
   # The fuzz target is a clang project of its own with the same sanitizers
   # in either build: the plain build's run already holds it.
-  ctest --output-on-failure -j"$jobs" --label-exclude fuzz
+  ctest --output-on-failure -j"$(nproc)" --label-exclude fuzz
 else
   ctest --output-on-failure -j"$jobs"
 fi
