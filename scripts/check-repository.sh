@@ -129,7 +129,10 @@ mkdir -p build-package
   grep -h "horavel after the upgrade" /build/piuparts-upgrade.log | sed "s/^.*horavel after/  | horavel after/" | tail -n 1
   tail -n 3 /build/piuparts-upgrade.log | sed "s/^/  | /"
   if [ "$status" -eq 0 ]; then echo "ok: piuparts, upgrade from Debian 12 to 13"
-  else echo "FAIL: piuparts, upgrade from Debian 12 to 13 (build-package/piuparts-upgrade.log)"; fi
+  else
+    grep -A 4 "ERROR: FAIL" /build/piuparts-upgrade.log | head -n 20 | sed "s/^/  | /"
+    echo "FAIL: piuparts, upgrade from Debian 12 to 13 (build-package/piuparts-upgrade.log)"
+  fi
   exit "$status"
 '
 echo "[check-repository] piuparts' upgrade: $((SECONDS - t)) s"
