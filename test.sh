@@ -46,15 +46,12 @@ fi
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-# Twice as many tests as cores at a time: most of a test's time is spent
-# waiting for timers, windows and sound servers, and the sound-server tests
-# run alone whatever the number (RUN_SERIAL). The sanitized programs are
-# busier: one test a core.
-jobs=$(($(nproc) * 2))
+# One test a core: with twice as many, the slow-files test saw the window
+# wait 103 ms for a step (its bound is 100) on two cores.
 if [ "$build" = build-sanitize ]; then
   # The fuzz target is a clang project of its own with the same sanitizers
   # in either build: the plain build's run already holds it.
   ctest --output-on-failure -j"$(nproc)" --label-exclude fuzz
 else
-  ctest --output-on-failure -j"$jobs"
+  ctest --output-on-failure -j"$(nproc)"
 fi
