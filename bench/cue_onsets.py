@@ -49,8 +49,12 @@ SECONDS, REMINDER = 7, 6
 CUES = 6
 PAPLAY_HZ, PAPLAY_SECONDS = 2400, 0.15
 STOP_HZ = 660
-WINDOW = int(0.005 * RATE)
-HOP = int(0.001 * RATE)
+# The sink's own rate: a recording at any other is resampled by PipeWire
+# with a rate that follows the graph's, and its samples then drift against
+# the clock by milliseconds a second while another stream plays.
+RECORDED = 48000
+WINDOW = int(0.005 * RECORDED)
+HOP = int(0.001 * RECORDED)
 SOUNDS = (USUAL_SOUNDS +
           f" && sox -n -r {RATE} -c 1 -b 16 paplay.wav synth {PAPLAY_SECONDS} sine {PAPLAY_HZ}"
           f" vol 0.5 && sox -n -r {RATE} -c 1 -b 16 WAV/Long.wav synth 3 sine {STOP_HZ} vol 0.5")
@@ -65,7 +69,7 @@ class Recording:
 
     def __init__(self, server):
         self.proc = subprocess.Popen(
-            ["parec", "-d", SINK + ".monitor", "--format=s16le", f"--rate={RATE}",
+            ["parec", "-d", SINK + ".monitor", "--format=s16le", f"--rate={RECORDED}",
              "--channels=1", "--latency-msec=20"],
             env=server.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.data = bytearray()
@@ -94,8 +98,8 @@ class Recording:
         fifth = max(1, len(self.arrivals) // 5)
         ends = []
         for part in (self.arrivals[:fifth], self.arrivals[-fifth:]):
-            t, n = min(part, key=lambda a: a[0] - a[1] / RATE)
-            ends.append((n, t - n / RATE))
+            t, n = min(part, key=lambda a: a[0] - a[1] / RECORDED)
+            ends.append((n, t - n / RECORDED))
         (n0, z0), (n1, z1) = ends
         self.drift = (z1 - z0) / (n1 - n0) if n1 != n0 else 0.0
         self.zero = z0 - self.drift * n0
@@ -103,13 +107,13 @@ class Recording:
 
     def moment(self, seconds):
         """The moment (monotonic) of the sample `seconds` into the recording."""
-        n = seconds * RATE
+        n = seconds * RECORDED
         return self.zero + self.drift * n + seconds
 
 
 def level(samples, hertz):
     """The magnitude of `hertz` over the 5 ms before each millisecond."""
-    step = cmath.exp(-2j * math.pi * hertz / RATE)
+    step = cmath.exp(-2j * math.pi * hertz / RECORDED)
     turn, total, out = 1 + 0j, 0j, []
     parts = []
     for i, s in enumerate(samples):

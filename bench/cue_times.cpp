@@ -49,6 +49,7 @@ public:
     }
     void Stop() override { player_->Stop(); }
     void Close() override { player_->Close(); }
+    void Prepare() override { player_->Prepare(); }
     bool IsOpen() const override { return player_->IsOpen(); }
 
 private:

@@ -62,9 +62,12 @@ public:
     void Close() override {
         closeMs += Timed([&] { player_->Close(); });
     }
+    void Prepare() override {
+        prepareMs += Timed([&] { player_->Prepare(); });
+    }
     bool IsOpen() const override { return player_->IsOpen(); }
 
-    double openMs = 0, playMs = 0, stopMs = 0, closeMs = 0;
+    double openMs = 0, playMs = 0, stopMs = 0, closeMs = 0, prepareMs = 0;
 
 private:
     static double Timed(const std::function<void()>& step) {
@@ -108,11 +111,13 @@ private:
     double last_ = 0;
 };
 
-// Plays the reminder for 300 ms and stops it; plays it on from there for
-// 200 ms, stops it again and closes it; waits for the output to close, which
-// Stop does at once (after Close alone it plays silence for a moment).
+// Prepares as a run's last seconds do and plays the reminder for 300 ms on
+// the output made ready, and stops it; plays it on from there for 200 ms,
+// stops it again and closes it; waits for the output to close, which Stop
+// does at once (after Close alone it plays silence for a moment).
 void PlayForAMoment(TimedPlayer& player, bool quit) {
     auto* stalls = new StallWatch;
+    player.Prepare();
     player.Play();
     const double firstPlay = player.playMs;
     QTimer::singleShot(300, [&player, firstPlay, stalls, quit] {
@@ -136,11 +141,13 @@ void PlayForAMoment(TimedPlayer& player, bool quit) {
                                  watch->deleteLater();
                                  std::printf(
                                      "play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f close_ms=%.1f "
-                                     "longest_step_ms=%.1f loop_longest_gap_ms=%.1f "
-                                     "stop_to_closed_ms=%.1f\n",
+                                     "prepare_ms=%.1f longest_step_ms=%.1f "
+                                     "loop_longest_gap_ms=%.1f stop_to_closed_ms=%.1f\n",
                                      firstPlay, stop, player.playMs - firstPlay, player.closeMs,
+                                     player.prepareMs,
                                      std::max({firstPlay, stop, secondStop,
-                                               player.playMs - firstPlay, player.closeMs}),
+                                               player.playMs - firstPlay, player.closeMs,
+                                               player.prepareMs}),
                                      stalls->longest, NowMs() - closed);
                                  std::fflush(stdout);
                                  delete stalls;

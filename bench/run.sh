@@ -151,7 +151,7 @@ for i in $(seq 1 "$runs"); do
 done
 
 # ---- the sound player's steps ----------------------------------------------
-echo "== Sound player steps: $runs runs of Play, Stop, Play, Close"
+echo "== Sound player steps: $runs runs of Prepare, Play, Stop, Play, Close"
 for i in $(seq 1 "$runs"); do
   timeout 30 "$tools/desk_phases" --play --quit 2>>"$results/stderr" | grep '^play ' \
     >>"$results/sound-steps" || echo "   run $i failed" >&2
@@ -294,7 +294,7 @@ printf '   with a 15-minute MP3 as the reminder: opening it %s ms (usual %s ms),
   "$(stat desk-phases-long hwm_kb 1024)"
 echo
 echo "Sound player steps on the user-interface thread (SDL's dummy output), ms (median [min-max]):"
-for f in play_ms stop_ms resume_ms close_ms longest_step_ms loop_longest_gap_ms stop_to_closed_ms; do
+for f in play_ms stop_ms resume_ms close_ms prepare_ms longest_step_ms loop_longest_gap_ms stop_to_closed_ms; do
   printf '   %-20s %s\n' "$f" "$(stat sound-steps $f)"
 done
 

@@ -168,6 +168,8 @@ void TForm1::Timer1Timer(QObject*) {
 }
 
 void TForm1::Timer2Timer(QObject*) {
+    PrepareCue(Core.RemainingSeconds - 1);
+
     std::exception_ptr reminderFailure;
     try {
         if (ParseInteger(Text(Edit4)) == Core.RemainingSeconds)
@@ -196,6 +198,17 @@ void TForm1::Timer2Timer(QObject*) {
     }
 }
 
+void TForm1::PrepareCue(int count) {
+    bool reminder = false;
+    try {
+        reminder = ParseInteger(Text(Edit4)) == count;
+    } catch (const horavel::EConvertError&) {
+        // The cue event itself reports the field.
+    }
+    if (count > 0 && (count < 6 || reminder))
+        MediaPlayer1->Prepare();
+}
+
 void TForm1::N1Click(QObject*) {
     Image2->setVisible(false);
     MediaPlayer1->Close();
@@ -214,6 +227,7 @@ void TForm1::N1Click(QObject*) {
     Core.ShowRemaining();
     Timer1->setEnabled(true);
     Timer2->setEnabled(true);
+    PrepareCue(Core.RemainingSeconds - 1);
 }
 
 void TForm1::N2Click(QObject*) {

@@ -78,6 +78,9 @@ protected:
 private:
     void buildLayout();
     void buildMenu();
+    // The cue event to come finds `count`: if it plays a sound, the player
+    // makes ready for it now, so that it is heard on its beat.
+    void PrepareCue(int count);
 
     // Moving the window by hand when no window manager takes the move.
     bool dragging_ = false;

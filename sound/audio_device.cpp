@@ -43,6 +43,12 @@ SDL_AudioSpec AudioDevice::FormatFor(int rate, int channels, const std::set<int>
     return output;
 }
 
+SDL_AudioSpec AudioDevice::KeptFormat(int channels, const std::set<int>& refused) {
+    SDL_AudioSpec output = FormatFor(48000, channels, refused);
+    output.samples = static_cast<Uint16>(output.samples / 2);
+    return output;
+}
+
 std::unique_ptr<AudioDevice> AudioDevice::Open(const SdlAudio& sdl, const SDL_AudioSpec& format,
                                                std::vector<std::uint8_t> start,
                                                Timeline::Clock::time_point at,
@@ -89,6 +95,11 @@ std::size_t AudioDevice::FrameBytes() const {
 std::size_t AudioDevice::BytesFor(int milliseconds) const {
     return static_cast<std::size_t>(format_.freq) * static_cast<std::size_t>(milliseconds) / 1000 *
            FrameBytes();
+}
+
+Timeline::Clock::duration AudioDevice::BufferTime() const {
+    return std::chrono::duration_cast<Timeline::Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(format_.samples) / format_.freq));
 }
 
 void AudioDevice::Silence() {

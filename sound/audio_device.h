@@ -29,6 +29,12 @@ public:
     // layout unless the sound server has refused that layout (then stereo,
     // which SDL mixes down to).
     static SDL_AudioSpec FormatFor(int rate, int channels, const std::set<int>& refused);
+    // A kept output, on which sounds of up to `channels` are placed one after
+    // another: at the rate sound servers run at unless told otherwise, so
+    // that none switches its rate or follows it with a resampler of its own
+    // for as long as it runs, and with half the usual buffer, since a sound
+    // placed on it waits behind one.
+    static SDL_AudioSpec KeptFormat(int channels, const std::set<int>& refused);
     // An output in `format` that starts with `start`, the sound's first
     // bytes, placed at `at` on its clock (see Timeline::Begin): they are in
     // place before the output opens, so its first buffer holds them. Null,
@@ -44,6 +50,8 @@ public:
     std::size_t FrameBytes() const;
     // Bytes of `milliseconds` of sound in Format().
     std::size_t BytesFor(int milliseconds) const;
+    // How long a buffer SDL asks for plays.
+    Timeline::Clock::duration BufferTime() const;
     Timeline& Line() { return timeline_; }
 
     // Plays silence from the next buffer on; what SDL and the sound server

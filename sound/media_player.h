@@ -42,6 +42,10 @@ public:
     virtual void Stop() = 0;
     // Halts and releases the open file; does nothing with none open.
     virtual void Close() = 0;
+    // A Play is coming within about a second: whatever takes time to set up
+    // is made ready now, so that the sound starts on time. Never fails, and
+    // needs no open file.
+    virtual void Prepare() = 0;
 
     virtual bool IsOpen() const = 0;
 };
@@ -56,14 +60,22 @@ public:
 //   the file counted as open; if it then fails, OnLateFailure is told the
 //   same message, and from then on the file is not open (Play and Stop throw
 //   "No MCI device open"). A Play or Stop taken before then is not heard.
-// - Each Play that finds no output playing opens one, with the sound at the
-//   start of its stream, PlayerSettings::PlayLatency after the Play on the
-//   output's clock. A Play while the sound plays lets it play on.
-// - Stop and Close silence the sound at once; the output closes. Stop keeps
-//   what had not been played, so the next Play goes on from there; a sound
-//   played to its end starts again from the top.
-// - An output closes soon after its sound has ended, and one whose sound
-//   server has gone is given up at once; the next Play opens a new one. SDL's
+// - Each Play that finds no output open opens one, with the sound at the
+//   start of its stream. A Play while the sound plays lets it play on.
+// - Prepare opens an output at once, silent, and keeps it running for
+//   PlayerSettings::Keep after the latest Prepare (and while a sound plays
+//   on it). The sound of each Play while it runs is placed on its clock one
+//   buffer and 10 ms after the Play, so the cues of a run's
+//   last seconds are all heard the same time after their Plays, the first as
+//   the rest: an output that is already running has no start-up to vary.
+// - Stop silences the sound at once and the output closes, kept or not;
+//   what had not been played is kept, so the next Play goes on from there.
+//   Close, and an Open of another file, silence the sound too: an output
+//   that is not kept closes, a kept one runs on silent. A sound played to
+//   its end starts again from the top.
+// - An output closes soon after its sound has ended unless it is kept, and
+//   one whose sound server has gone is given up at once; the next Play
+//   opens a new one. SDL's
 //   audio stays up for PlayerSettings::Linger after the last output closed,
 //   then nothing of SDL's runs and the thread sleeps until the next step.
 // - An output that cannot be opened is said once on standard error, and

@@ -7,7 +7,7 @@
 //
 // Invariants:
 // - `version` grows with every request, so the thread misses none between
-//   two looks; each counter (opens, plays, stops) only grows.
+//   two looks; each counter (opens, plays, stops, prepares) only grows.
 // - `answered` <= `opens`: the thread answers the Opens in order, and may
 //   skip one that a later Open or a Close has made moot.
 // - A failure answered for Open `n` while `waitingFor` != `n` is told to
@@ -40,6 +40,9 @@ struct PlayerRequests {
     unsigned stops = 0;
     bool playing = false;
     Clock::time_point playedAt{};
+    // How many Prepares there have been, and when the last came.
+    unsigned prepares = 0;
+    Clock::time_point preparedAt{};
     bool quit = false;
 
     // Answered: the latest Open the thread has tried, and its failure (empty

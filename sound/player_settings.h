@@ -15,10 +15,11 @@ struct PlayerSettings {
     // once, short enough that a desk at rest holds nothing of the sound
     // server's a couple of seconds after its last sound.
     std::chrono::milliseconds Linger{1500};
-    // Where on a new output's clock the sound is placed: this long after its
-    // Play. Zero, the default, starts the sound with the output's stream, as
-    // soon as the sound server starts it.
-    std::chrono::milliseconds PlayLatency{0};
+    // How long after Prepare an output is kept running, silent between
+    // sounds: longer than a second, so that it runs on from one cue of a
+    // run's last seconds to the next (each renewing it), short enough that
+    // it has closed soon after the last.
+    std::chrono::milliseconds Keep{1500};
     // How long Open waits for the player's thread to open the file: long
     // enough for any local file, short enough that a stalled one holds the
     // window for no longer than a repaint.

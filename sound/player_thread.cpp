@@ -4,6 +4,7 @@
 
 #include "media_player.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <utility>
@@ -24,6 +25,15 @@ constexpr auto kFeedPeriod = 20ms;
 // sound: what SDL and the sound server still hold of it (a buffer or two)
 // is heard before it closes.
 constexpr auto kTail = 250ms;
+// On a kept output, a sound is placed this long plus one buffer after its
+// Play: past the buffer SDL may have taken already (see Timeline), with
+// time for this thread to be woken, open the file and make the sound's
+// first part, on a busy machine too.
+constexpr auto kReach = 10ms;
+// What of a sound is made before it is placed on a kept output: enough to
+// last until it is topped up, right after, and little enough to be made in
+// a fraction of kReach on a busy machine.
+constexpr int kPlacedMilliseconds = 40;
 
 } // namespace
 
@@ -59,7 +69,8 @@ PlayerThread::Wanted PlayerThread::Look() const {
     return {r.version,         r.open ? r.opens : 0u,
             r.fileName,        r.plays,
             r.playsBeforeOpen, r.stops,
-            r.playing,         r.playedAt};
+            r.playing,         r.playedAt,
+            r.prepares,        r.preparedAt};
 }
 
 PlayerThread::Clock::time_point PlayerThread::Step(const Wanted& wanted) {
@@ -67,7 +78,7 @@ PlayerThread::Clock::time_point PlayerThread::Step(const Wanted& wanted) {
         // Closed, or another file opened: the old one is not heard from
         // here on. Its file is closed once the new one has been answered
         // for: a file system slow to close it holds no Open.
-        CloseOutput();
+        Hush();
         const std::unique_ptr<SoundSource> old = std::move(source_);
         held_ = wanted.open;
         if (held_ != 0) {
@@ -76,34 +87,66 @@ PlayerThread::Clock::time_point PlayerThread::Step(const Wanted& wanted) {
     }
     if (wanted.stops != servedStops_) {
         servedStops_ = wanted.stops;
-        if (output_ && source_) {
+        if (output_ && source_ && sounding_) {
             source_->Carry(output_->Line().Withdraw());
         }
-        // Silent at once: what the output and the sound server hold goes.
+        // Silent at once: what the output and the sound server hold goes,
+        // and the cues a Prepare expected are not coming.
+        keepUntil_.reset();
         CloseOutput();
     }
-    const Clock::time_point now = Clock::now();
-    if (!source_ || !wanted.playing) {
-        return Idle(now);
+    if (wanted.prepares != servedPrepares_) {
+        servedPrepares_ = wanted.prepares;
+        keepUntil_ = wanted.preparedAt + settings_.Keep;
     }
-    if (wanted.plays != servedPlays_) {
+    const Clock::time_point now = Clock::now();
+    if (keepUntil_ && now >= *keepUntil_) {
+        keepUntil_.reset();
+    }
+    if (output_ && output_->Broken()) {
+        // The sound server has gone: the sound that was playing is lost,
+        // and SDL starts afresh for the next Play, with a new connection.
+        failed_ = failed_ || sounding_;
+        keepUntil_.reset();
+        CloseOutput();
+        closer_.Wait();
+        system_.Stop();
+    }
+    if (source_ && wanted.playing && wanted.plays != servedPlays_) {
         servedPlays_ = wanted.plays;
         failed_ = false;
         // A Play while the sound plays lets it play on; one after it has
-        // all been handed out plays it again from the top, on an output
-        // of its own.
+        // all been handed out plays it again from the top.
         if (source_->Ended()) {
-            CloseOutput();
+            Hush();
             source_->Restart();
         }
     }
-    if (failed_) {
+    if (source_ && wanted.playing && !failed_ && !sounding_ && !source_->Ended()) {
+        if (output_ &&
+            AudioDevice::FormatFor(source_->Rate(), source_->Channels(), refused_).channels >
+                output_->Format().channels) {
+            CloseOutput(); // a sound of more channels than the kept output has
+        }
+        if (output_) {
+            PlaceOnOutput(wanted);
+        } else {
+            StartOutput();
+        }
+    }
+    if (!output_ && keepUntil_) {
+        OpenKept();
+    }
+    if (!output_) {
         return Idle(now);
     }
-    if (!output_ && (source_->Ended() || !StartOutput(wanted))) {
-        return Idle(now);
+    if (sounding_ && !Feed(now)) {
+        sounding_ = false;
     }
-    if (!Feed(now)) {
+    if (!sounding_) {
+        if (keepUntil_) {
+            return *keepUntil_;
+        }
         CloseOutput();
         return Idle(now);
     }
@@ -136,14 +179,13 @@ void PlayerThread::Answer(unsigned open, const std::string& failure) {
     r.changed.notify_all();
 }
 
-bool PlayerThread::StartOutput(const Wanted& wanted) {
+void PlayerThread::StartOutput() {
     const SdlAudio* sdl = system_.Start();
     if (!sdl) {
         failed_ = true;
-        return false;
+        return;
     }
     std::string problem;
-    bool waitedForCloser = false;
     for (;;) {
         const SDL_AudioSpec format =
             AudioDevice::FormatFor(source_->Rate(), source_->Channels(), refused_);
@@ -152,21 +194,7 @@ bool PlayerThread::StartOutput(const Wanted& wanted) {
         source_->Produce(static_cast<std::size_t>(format.freq) * kAheadMilliseconds / 1000 *
                              SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels,
                          start);
-        const auto at = wanted.playedAt + settings_.PlayLatency;
-        if (!waitedForCloser && closer_.Busy()) {
-            // A driver with a single output (SDL's dummy and disk ones)
-            // refuses a new one while the last is still closing: then the
-            // sound waits for it and is opened again from where it was.
-            output_ = AudioDevice::Open(*sdl, format, start, at, problem);
-            if (!output_) {
-                waitedForCloser = true;
-                closer_.Wait();
-                source_->Carry(std::move(start));
-                continue;
-            }
-        } else {
-            output_ = AudioDevice::Open(*sdl, format, std::move(start), at, problem);
-        }
+        output_ = OpenDevice(*sdl, format, start, problem);
         if (output_ || format.channels <= 2) {
             break;
         }
@@ -179,22 +207,65 @@ bool PlayerThread::StartOutput(const Wanted& wanted) {
     if (!output_) {
         AudioSystem::NoOutput(problem);
         failed_ = true;
-        return false;
+        return;
     }
+    sounding_ = true;
     handedOut_.reset();
-    return true;
+}
+
+void PlayerThread::PlaceOnOutput(const Wanted& wanted) {
+    const SdlAudio* sdl = system_.Start(); // up while an output is open
+    source_->MakeFor(*sdl, output_->Format());
+    std::vector<std::uint8_t> start;
+    source_->Produce(output_->BytesFor(kPlacedMilliseconds), start);
+    output_->Line().Begin(std::move(start), wanted.playedAt + output_->BufferTime() + kReach);
+    sounding_ = true;
+    handedOut_.reset();
+}
+
+void PlayerThread::OpenKept() {
+    const SdlAudio* sdl = system_.Start();
+    if (!sdl) {
+        keepUntil_.reset();
+        return;
+    }
+    // In stereo, or in the open sound's layout if that has more channels:
+    // any sound of as many channels or fewer can be placed on it.
+    SDL_AudioSpec format =
+        AudioDevice::KeptFormat(source_ ? std::max(2, source_->Channels()) : 2, refused_);
+    std::vector<std::uint8_t> none;
+    std::string problem;
+    output_ = OpenDevice(*sdl, format, none, problem);
+    if (!output_ && format.channels > 2) {
+        refused_.insert(format.channels);
+        format = AudioDevice::KeptFormat(2, refused_);
+        output_ = OpenDevice(*sdl, format, none, problem);
+    }
+    if (!output_) {
+        AudioSystem::NoOutput(problem);
+        keepUntil_.reset();
+        return;
+    }
+    sounding_ = false;
+    handedOut_.reset();
+}
+
+std::unique_ptr<AudioDevice> PlayerThread::OpenDevice(const SdlAudio& sdl,
+                                                      const SDL_AudioSpec& format,
+                                                      std::vector<std::uint8_t>& start,
+                                                      std::string& problem) {
+    if (closer_.Busy()) {
+        // A driver with a single output (SDL's dummy and disk ones) refuses
+        // a new one while the last is still closing: then it is waited for.
+        if (auto output = AudioDevice::Open(sdl, format, start, Clock::now(), problem)) {
+            return output;
+        }
+        closer_.Wait();
+    }
+    return AudioDevice::Open(sdl, format, std::move(start), Clock::now(), problem);
 }
 
 bool PlayerThread::Feed(Clock::time_point now) {
-    if (output_->Broken()) {
-        // The sound server has gone: the sound that was playing is lost,
-        // and SDL starts afresh for the next Play, with a new connection.
-        failed_ = true;
-        CloseOutput();
-        closer_.Wait();
-        system_.Stop();
-        return false;
-    }
     Timeline& line = output_->Line();
     const std::size_t waiting = line.Waiting();
     const std::size_t ahead = output_->BytesFor(kAheadMilliseconds);
@@ -213,11 +284,22 @@ bool PlayerThread::Feed(Clock::time_point now) {
     return now < *handedOut_ + kTail;
 }
 
+void PlayerThread::Hush() {
+    if (!output_ || !keepUntil_) {
+        CloseOutput();
+        return;
+    }
+    output_->Line().Withdraw();
+    sounding_ = false;
+    handedOut_.reset();
+}
+
 void PlayerThread::CloseOutput() {
     if (output_) {
         closer_.Close(std::move(output_));
         closedAt_ = Clock::now();
     }
+    sounding_ = false;
     handedOut_.reset();
 }
 

@@ -9,10 +9,13 @@
 // - `source_` is the file of Open `held_` (null when that Open failed, or
 //   with `held_` 0 when none is wanted); its Open has been answered.
 // - `output_` is the one output that may sound; those handed to `closer_`
-//   are silent. `output_` is non-null only while `source_` plays: a Play since the Open
-//   that Stop or Close has not undone, and the sound not yet heard to its
-//   end. Each output starts with its sound's beginning or with where a Stop
-//   left off, never behind sound of an earlier Play.
+//   are silent. `sounding_`: the sound of `source_` is on `output_`, from a
+//   Play since the Open that Stop or Close has not undone, and not yet heard
+//   to its end. `output_` is non-null only while sounding, or while kept
+//   (`keepUntil_`, from a Prepare): then it runs silent between sounds.
+//   Each output that is not kept starts with its sound's beginning or with
+//   where a Stop left off, never behind sound of an earlier Play; on a kept
+//   one, each sound is placed the same time after its Play.
 // - `failed_`: this Play found no output, or lost it; the next Play tries
 //   again.
 // - SDL's audio is up while an output is open, and for the linger after the
@@ -55,6 +58,8 @@ private:
         unsigned stops;
         bool playing;
         Clock::time_point playedAt;
+        unsigned prepares;
+        Clock::time_point preparedAt;
     };
 
     Wanted Look() const;
@@ -62,9 +67,20 @@ private:
     Clock::time_point Step(const Wanted& wanted);
     void OpenFile(const Wanted& wanted);
     void Answer(unsigned open, const std::string& failure);
-    bool StartOutput(const Wanted& wanted);
-    // More of the sound for the output; false when the output is done.
+    // An output of its own for the sound, starting with it.
+    void StartOutput();
+    // The sound on the kept output, placed after its Play.
+    void PlaceOnOutput(const Wanted& wanted);
+    // A kept output, silent until a sound is placed on it.
+    void OpenKept();
+    // Waits for an output that is still closing when SDL's driver has room
+    // for one output only.
+    std::unique_ptr<AudioDevice> OpenDevice(const SdlAudio& sdl, const SDL_AudioSpec& format,
+                                            std::vector<std::uint8_t>& start, std::string& problem);
+    // More of the sound for the output; false once it has all been heard.
     bool Feed(Clock::time_point now);
+    // The sound stops: a kept output runs on silent, any other closes.
+    void Hush();
     void CloseOutput();
     Clock::time_point Idle(Clock::time_point now);
 
@@ -78,7 +94,10 @@ private:
     OutputCloser closer_;
     unsigned servedPlays_ = 0;
     unsigned servedStops_ = 0;
+    unsigned servedPrepares_ = 0;
     bool failed_ = false;
+    bool sounding_ = false;
+    std::optional<Clock::time_point> keepUntil_;
     // When the output had handed out the whole sound, and when the last
     // output closed.
     std::optional<Clock::time_point> handedOut_;

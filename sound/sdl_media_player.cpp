@@ -100,6 +100,14 @@ void SdlMediaPlayer::Close() {
     });
 }
 
+void SdlMediaPlayer::Prepare() {
+    const auto now = PlayerRequests::Clock::now();
+    Tell([now](PlayerRequests& r) {
+        ++r.prepares;
+        r.preparedAt = now;
+    });
+}
+
 bool SdlMediaPlayer::IsOpen() const {
     const std::lock_guard lock(requests_->mutex);
     return OpenLocked();

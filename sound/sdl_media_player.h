@@ -31,6 +31,7 @@ public:
     void Play() override;
     void Stop() override;
     void Close() override;
+    void Prepare() override;
     bool IsOpen() const override;
 
 private:

@@ -7,6 +7,15 @@
 #include <utility>
 
 namespace horavel {
+namespace {
+
+// How many of the latest requests the clock is read from: enough that a
+// thread let run late for a few buffers in a row moves nothing, few enough
+// that an output that ran dry has its new clock within a fraction of a
+// second.
+constexpr std::size_t kClockRequests = 16;
+
+} // namespace
 
 void Timeline::Reset(int rate, std::size_t frameBytes) {
     const std::lock_guard lock(mutex_);
@@ -17,6 +26,7 @@ void Timeline::Reset(int rate, std::size_t frameBytes) {
     scheduled_ = false;
     handed_ = 0;
     clocked_ = false;
+    recent_.clear();
 }
 
 void Timeline::Begin(std::vector<std::uint8_t> bytes, Clock::time_point at) {
@@ -63,14 +73,24 @@ void Timeline::Pull(std::uint8_t* out, std::size_t size, Clock::time_point now) 
         return std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(frames / rate_));
     };
-    // A frame is heard no sooner than it is handed out. The latest of these
-    // bounds is the clock: the first request of a new output sets it, and a
-    // request that comes late (the output ran dry, the sound server started
-    // it late) moves it on; one that comes early, with the output's buffers
-    // full, tells nothing new.
+    // A frame is heard no sooner than it is handed out, so each request
+    // bounds when frame 0 was heard. Requests come late by however long the
+    // audio thread waited to be let run, and early by however much the
+    // output and the sound server hold, which grows for a while after an
+    // output opens (the server gives it more room as it runs). Neither
+    // changes when a frame is heard. The clock is the earliest of the last
+    // few bounds, so that a late request or a few in a row move nothing, and
+    // it never moves back, so that a growing hold moves nothing; when all of
+    // the last few bounds are later, the output ran dry, its sound is heard
+    // that much later from then on, and the clock moves on with it.
     const Clock::time_point bound = now - framesToTime(static_cast<double>(handed_));
-    if (!clocked_ || bound > zero_) {
-        zero_ = bound;
+    recent_.push_back(bound);
+    if (recent_.size() > kClockRequests) {
+        recent_.pop_front();
+    }
+    const Clock::time_point earliest = *std::min_element(recent_.begin(), recent_.end());
+    if (!clocked_ || earliest > zero_) {
+        zero_ = earliest;
         clocked_ = true;
     }
     std::size_t silent = 0;

@@ -4,9 +4,10 @@
 // with the moment it is to be heard; the output's audio thread takes it out a
 // buffer at a time and, from when it is asked for each buffer, keeps the
 // output's clock: which moment each frame it hands out will be heard at. A
-// sound is placed on that clock to the frame, so every sound is heard the
-// same time after its Play, whatever the moment in the output's cycle the
-// Play came at.
+// sound is placed on that clock to the frame, so every sound put on one
+// running output is heard the same time after its Play, whatever the moment
+// in the output's cycle the Play came at, and whatever the moment its audio
+// thread was let run.
 //
 // No SDL here: the player hands Pull the buffers SDL asks it to fill.
 #pragma once
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -27,9 +29,9 @@ public:
     // silence is zero bytes.
     void Reset(int rate, std::size_t frameBytes);
 
-    // A sound from its start (or from where it was stopped), first heard at
-    // `at`, or as soon as can be if that has passed. Replaces whatever was
-    // waiting.
+    // A sound from its start (or from where it was stopped), placed at `at`
+    // on the clock, or as soon as can be if that frame has been handed out.
+    // Replaces whatever was waiting.
     void Begin(std::vector<std::uint8_t> bytes, Clock::time_point at);
     // More of the sound, right after what is there.
     void Append(const std::uint8_t* bytes, std::size_t size);
@@ -52,9 +54,10 @@ private:
     // The sound has not begun: it begins at `startAt_`.
     bool scheduled_ = false;
     Clock::time_point startAt_{};
-    // Frames handed out since Reset, and when frame 0 was heard, as nearly
-    // as the requests tell.
+    // Frames handed out since Reset; what the latest requests tell of when
+    // frame 0 was heard, and the clock read from them (see Pull).
     std::uint64_t handed_ = 0;
+    std::deque<Clock::time_point> recent_;
     bool clocked_ = false;
     Clock::time_point zero_{};
 };

@@ -30,6 +30,9 @@ struct Run {
     bool bannerShown = false;
     bool timersOff = false;
     QString digits;
+    // Where the player was told a Play is coming: "S" for Start, then the
+    // counts found by the cue events that told it.
+    QStringList prepared;
 };
 
 QString Chime(int count) {
@@ -59,9 +62,14 @@ public:
     Run start(int limit = 100000) {
         recorder_.boxes.clear();
         log.steps.clear();
+        const int prepares = log.prepares;
         ui::Guarded([this] { form->N1Click(form->N1); });
         QCoreApplication::processEvents();
-        return carryOn(limit);
+        const bool prepared = log.prepares != prepares;
+        Run run = carryOn(limit);
+        if (prepared)
+            run.prepared.prepend(QStringLiteral("S"));
+        return run;
     }
 
     // Whole seconds of the run under way.
@@ -72,8 +80,11 @@ public:
             emit form->Timer1->timeout();
             const int found = form->Core.RemainingSeconds;
             const std::size_t before = log.steps.size();
+            const int prepares = log.prepares;
             emit form->Timer2->timeout();
             QCoreApplication::processEvents();
+            if (log.prepares != prepares)
+                run.prepared << QString::number(found);
             for (std::size_t i = before; i < log.steps.size(); ++i)
                 cues[found] << QString::fromStdString(log.steps[i]);
             ++run.seconds;
@@ -175,6 +186,31 @@ private slots:
         QVERIFY(run.timersOff);
         QCOMPARE(run.digits, QStringLiteral("000000"));
         QCOMPARE(fixture.form->Core.RemainingSeconds, 0);
+    }
+
+    // The player is told a Play is coming in the second before each cue
+    // that plays a sound, from Start when the first cue is one, and never
+    // for the end of the run.
+    void eachSoundIsPreparedForASecondAhead_data() {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("reminder");
+        QTest::addColumn<QString>("prepared");
+        QTest::newRow("65 s, reminder 60") << 65 << 60 << "61 6 5 4 3 2";
+        QTest::newRow("7 s, reminder 6: the first cue a second after Start")
+            << 7 << 6 << "S 6 5 4 3 2";
+        QTest::newRow("3 s") << 3 << 60 << "S 2";
+        QTest::newRow("reminder 0: played and stopped at the end") << 65 << 0 << "6 5 4 3 2";
+        QTest::newRow("reminder 3, with the chime") << 65 << 3 << "6 5 4 3 2";
+        QTest::newRow("a span of 0") << 0 << 60 << "";
+    }
+
+    void eachSoundIsPreparedForASecondAhead() {
+        QFETCH(int, total);
+        QFETCH(int, reminder);
+        QFETCH(QString, prepared);
+        Fixture fixture;
+        fixture.set(total / 3600, total / 60 % 60, total % 60, reminder);
+        QCOMPARE(fixture.start().prepared.join(' '), prepared);
     }
 
     void withoutTheReminderSoundNoRunStarts() {

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: 2026 Horavel maintainers
 // SPDX-License-Identifier: MIT
-// A real run with the real player, heard through SDL's disk output: the
-// reminder and the chimes each open an output of their own with the sound
-// at its start; each chime cuts off the one before, and the end of the run
-// closes the last output, silencing the last chime.
+// A real run with the real player, heard through SDL's disk output. The
+// count starts a second before its first cue, so Start has the player make
+// its output ready: one output runs from then to the end of the run, and
+// every cue is placed on it, the first as the rest, with no output to start
+// between a Play and its sound. Each chime cuts off the one before, and the
+// end of the run closes the output, silencing the last chime.
 #include "Unit1.h"
 #include "application.h"
 #include "box_recorder.h"
@@ -45,8 +47,8 @@ private slots:
 
         soundtest::DiskRecorder recorder;
         std::map<int, bool> openAfterCue;
-        std::map<int, int> takeOf;
-        std::set<std::string> outputsBefore;
+        std::set<std::string> outputsAtStart;
+        std::map<int, std::set<std::string>> outputsAt;
         QString order;
         {
             TForm1 form;
@@ -60,17 +62,15 @@ private slots:
                     openAfterCue[count] = !soundtest::OutputBecomes(false);
                     return;
                 }
-                // Each cue's output has opened its take once its thread
-                // runs; the next output records to a take of its own.
-                openAfterCue[count] = soundtest::NewOutputOpens(outputsBefore);
-                outputsBefore = soundtest::OutputThreads();
-                takeOf[count] = recorder.Current();
-                recorder.Next();
+                openAfterCue[count] = soundtest::OutputOpen();
+                outputsAt[count] = soundtest::OutputThreads();
             });
             form.UpDown2->setPosition(0);
             form.UpDown1->setPosition(7);
             form.UpDown4->setPosition(6);
             form.N1Click(form.N1);
+            QVERIFY2(soundtest::OutputBecomes(true), "Start made no output ready");
+            outputsAtStart = soundtest::OutputThreads();
             QTRY_VERIFY_WITH_TIMEOUT(form.Image2->isVisibleTo(&form), 15000);
             QVERIFY(!form.Timer1->isEnabled());
         }
@@ -79,31 +79,33 @@ private slots:
 
         // Every second brings the tick first, then the cue event.
         QCOMPARE(order, QStringLiteral("TCTCTCTCTCTCTC"));
-        for (int count = 6; count >= 1; --count)
+        for (int count = 6; count >= 1; --count) {
             QVERIFY2(openAfterCue.at(count),
                      qPrintable(QStringLiteral("no output at %1").arg(count)));
+            QVERIFY2(outputsAt.at(count) == outputsAtStart,
+                     qPrintable(QStringLiteral("another output at %1").arg(count)));
+        }
         QVERIFY2(!openAfterCue.at(0), "the end of the run left the output open");
 
-        // The reminder, 0.2 s at 440 Hz; then 5 to 1, a chime each, cut off
-        // a second later by the next one, the last by the end of the run.
-        // Each begins with its output's stream, behind at most the one
-        // buffer (23 ms) of silence that SDL 2 may write while the new
-        // output is still paused.
-        for (int count = 6; count >= 1; --count) {
-            const soundtest::Recording heard = recorder.Take(takeOf.at(count), 44100, 1);
-            const QByteArray described = QStringLiteral("at %1: ").arg(count).toUtf8() +
-                                         QByteArray::fromStdString(soundtest::Describe(heard));
-            const auto runs = heard.LoudRuns();
-            QVERIFY2(runs.size() == 1, described);
-            const auto [from, to] = runs.front();
-            QVERIFY2(from < 0.03, described);
-            const double hertz = count == 6 ? 440 : 880;
-            QVERIFY2(std::abs(heard.Frequency(from + 0.03, to - 0.03) - hertz) < hertz / 30,
-                     described);
-            if (count == 6)
-                QVERIFY2(to - from > 0.15 && to - from < 0.25, described);
-            else
-                QVERIFY2(to - from > 0.85 && to - from < 1.1, described);
+        // One take: the second of silence before the reminder, the reminder
+        // (0.2 s at 440 Hz), then 5 to 1, a chime each, cut off a second later
+        // by the next one, the last by the end of the run. The disk output
+        // keeps time by sleeping a whole number of milliseconds for each
+        // buffer, so its seconds are some hundredths off.
+        const soundtest::Recording heard = recorder.Take(recorder.Current(), 48000, 2);
+        const QByteArray described = QByteArray::fromStdString(soundtest::Describe(heard));
+        const auto runs = heard.LoudRuns();
+        QVERIFY2(runs.size() == 2, described); // the reminder, then the chimes one into the next
+        QVERIFY2(runs[0].first > 0.8 && runs[0].first < 1.25, described);
+        QVERIFY2(std::abs(runs[0].second - runs[0].first - 0.2) < 0.03, described);
+        QVERIFY2(std::abs(heard.Frequency(runs[0].first + 0.03, runs[0].second - 0.03) - 440) < 15,
+                 described);
+        const double chimesFrom = runs[1].first;
+        QVERIFY2(std::abs(chimesFrom - runs[0].first - 1) < 0.1, described);
+        QVERIFY2(std::abs(runs[1].second - chimesFrom - 5) < 0.4, described);
+        for (int chime = 0; chime < 5; ++chime) {
+            const double from = chimesFrom + chime * (runs[1].second - chimesFrom) / 5;
+            QVERIFY2(std::abs(heard.Frequency(from + 0.1, from + 0.8) - 880) < 30, described);
         }
     }
 };

@@ -15,6 +15,8 @@ public:
     struct Log {
         std::vector<std::string> steps;
         std::set<std::string> missing;
+        // Prepares are counted apart: they come between the steps.
+        int prepares = 0;
     };
 
     explicit RecordingPlayer(Log* log) : log_(log) {}
@@ -39,6 +41,7 @@ public:
             log_->steps.push_back("Close");
         open_.clear();
     }
+    void Prepare() override { ++log_->prepares; }
     bool IsOpen() const override { return !open_.empty(); }
 
 private:

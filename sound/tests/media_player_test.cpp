@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 
 #include <sys/stat.h>
@@ -337,6 +338,53 @@ TEST(MediaPlayer, ChimesASecondApartKeepSdlUpAndItGoesSoonAfterTheLast) {
     EXPECT_TRUE(AudioBecomes(false, left)) << "SDL's audio is up 3 s after the last chime";
     EXPECT_FALSE(OutputOpen());
     EXPECT_EQ(SDL_WasInit(0), 0u);
+}
+
+// A run's last seconds as the cue timer plays them, with the programs' own
+// settings: Prepare a second ahead opens one output at once, before any
+// file is played; every chime (the one before closed, the chime opened and
+// played again) is placed on it, and Prepare before each keeps it running in
+// between. Without another Prepare it closes soon after the last chime, and
+// Stop closes a kept output at once.
+TEST(MediaPlayer, PrepareKeepsOneOutputRunningForTheChimesThatFollow) {
+    using Clock = std::chrono::steady_clock;
+    auto player = CreateSdlMediaPlayer();
+    player->FileName = ShortWav(); // 0.3 s
+    player->Open();
+    EXPECT_FALSE(OutputOpen()) << "an Open played something";
+    player->Prepare();
+    ASSERT_TRUE(OutputBecomes(true)) << "Prepare made no output ready";
+    const std::set<std::string> kept = OutputThreads();
+    bool stayed = true;
+    Clock::time_point lastPlay;
+    for (int chime = 5; chime >= 1; --chime) {
+        SCOPED_TRACE(chime);
+        Sleep(200ms);
+        player->Close();
+        player->FileName = HighWav(); // 0.6 s
+        player->Open();
+        player->Play();
+        lastPlay = Clock::now();
+        if (chime > 1) {
+            player->Prepare();
+        }
+        while (Clock::now() < lastPlay + 800ms) {
+            stayed = stayed && OutputThreads() == kept;
+            Sleep(5ms);
+        }
+    }
+    EXPECT_TRUE(stayed) << "a chime had an output of its own, or the kept one closed";
+    EXPECT_TRUE(OutputBecomes(false)) << "the kept output outlived the chimes";
+    const auto closedAfter =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastPlay);
+    EXPECT_LT(closedAfter, 3s) << "the kept output stayed " << closedAfter.count() << " ms";
+
+    player->Prepare();
+    ASSERT_TRUE(OutputBecomes(true));
+    player->Stop();
+    const Clock::time_point stopped = Clock::now();
+    EXPECT_TRUE(OutputBecomes(false));
+    EXPECT_LT(Clock::now() - stopped, 500ms) << "Stop left the kept output running";
 }
 
 // Everything a player does to the output comes after the step that asked for

@@ -79,6 +79,54 @@ TEST(Timeline, ASoundBeginsAtTheFrameHeardWhenItIsDue) {
     }
 }
 
+// Sounds put one a second on a running output of 20 ms buffers, each 30 ms
+// before it is due, are heard a second apart to 2 ms: neither a new output's
+// burst of early requests, nor requests late by up to 15 ms, nor a late one
+// between two sounds, nor the sound server holding more and more of the
+// output (its requests coming earlier and earlier) moves one against
+// another.
+TEST(Timeline, SoundsOnARunningOutputAreEvenWhateverTheRequestsTiming) {
+    constexpr std::size_t kFrames = 20;
+    Timeline line;
+    line.Reset(1000, 1);
+    std::vector<std::uint64_t> onsets;
+    std::uint64_t handed = 0;
+    unsigned seed = 1;
+    Clock::time_point due = t0 + 1000ms;
+    for (int k = 0; k < 300; ++k) {
+        // Mostly on time to a millisecond or two, one in four up to 15 ms late.
+        seed = seed * 1103515245u + 12345u;
+        auto jitter =
+            std::chrono::milliseconds((seed >> 16) % 4 == 0 ? seed >> 20 & 15 : seed >> 20 & 1);
+        if (k < 3) {
+            jitter = -std::chrono::milliseconds(kFrames * k); // the first three at once
+        }
+        if (k == 160) {
+            jitter = 25ms; // the latest of all, between the third sound and the fourth
+        }
+        // Each request 60 us earlier than the last: 3 ms a second, as PipeWire
+        // was seen to give an output more room.
+        const Clock::time_point at =
+            t0 + k * std::chrono::milliseconds(kFrames) + jitter - k * 60us;
+        if (at >= due - 30ms) {
+            line.Begin(Sound(5), due);
+            due += 1000ms;
+        }
+        std::vector<std::uint8_t> out(kFrames, 0xEE);
+        line.Pull(out.data(), out.size(), at);
+        const int first = FirstSounding(out);
+        if (first >= 0 && (onsets.empty() || handed + first > onsets.back() + 5)) {
+            onsets.push_back(handed + static_cast<std::uint64_t>(first));
+        }
+        handed += kFrames;
+    }
+    ASSERT_EQ(onsets.size(), 5u);
+    for (std::size_t i = 1; i < onsets.size(); ++i) {
+        EXPECT_NEAR(static_cast<double>(onsets[i] - onsets[i - 1]), 1000, 2)
+            << "between sounds " << i << " and " << i + 1;
+    }
+}
+
 TEST(Timeline, ASoundDueAlreadyBeginsAtOnceAndPlaysOnWithoutAGap) {
     Timeline line;
     line.Reset(1000, 1);
@@ -97,16 +145,37 @@ TEST(Timeline, ASoundDueAlreadyBeginsAtOnceAndPlaysOnWithoutAGap) {
     EXPECT_EQ(second[500], 0);
 }
 
-// An output that ran dry is asked for its next buffer late: the clock moves
-// on with it, and the next sound is placed on the moved clock.
-TEST(Timeline, ALateRequestMovesTheClockOn) {
-    Timeline line;
-    line.Reset(1000, 1);
-    PullAt(line, t0);
-    PullAt(line, t0 + 1000ms);
-    PullAt(line, t0 + 2300ms); // 300 ms late: frames 2000 on are heard from 2.3 s
-    line.Begin(Sound(100), t0 + 3500ms);
-    EXPECT_EQ(FirstSounding(PullAt(line, t0 + 3300ms)), 200);
+// The output's audio thread let run late for a buffer, while what the
+// output holds plays on: a sound placed afterwards is heard when due, as if
+// the request had come on time. One that ran dry has every request from
+// then on come late, its frames heard that much later: once the last
+// requests all say so, the clock moves on with them.
+TEST(Timeline, ALateRequestMovesTheClockOnlyWhenTheOutputRanDry) {
+    struct Case {
+        const char* name;
+        int lateFrom; // the first buffer asked for 300 ms late
+        int lateTo;   // the last
+        int frame;    // where in buffer 30 the sound due at t0 + 30.5 s begins
+    };
+    const Case cases[] = {
+        {"one request late", 10, 10, 500},
+        {"three in a row late", 10, 12, 500},
+        {"ran dry: late from buffer 10 on", 10, 30, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Timeline line;
+        line.Reset(1000, 1);
+        int frame = -1;
+        for (int k = 0; k <= 30; ++k) {
+            if (k == 30) {
+                line.Begin(Sound(100), t0 + 30500ms);
+            }
+            const bool late = k >= c.lateFrom && k <= c.lateTo;
+            frame = FirstSounding(PullAt(line, t0 + k * 1000ms + (late ? 300ms : 0ms)));
+        }
+        EXPECT_EQ(frame, c.frame);
+    }
 }
 
 TEST(Timeline, WithdrawTakesBackWhatWasNotHandedOut) {

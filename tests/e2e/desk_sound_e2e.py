@@ -269,7 +269,7 @@ class ProgramWatch:
 
     def __init__(self, server, pid):
         self.server, self.pid = server, pid
-        self.seen = []  # (monotonic time, stream indices)
+        self.seen = []  # (monotonic time of the answer, stream indices)
         self.done = threading.Event()
         self.thread = threading.Thread(target=self._poll, daemon=True)
         self.thread.start()
@@ -277,7 +277,9 @@ class ProgramWatch:
     def _poll(self):
         while not self.done.is_set():
             try:
-                self.seen.append((time.monotonic(), self.server.streams_of(self.pid)))
+                # Timed when the answer came: a stream seen was open by then.
+                found = self.server.streams_of(self.pid)
+                self.seen.append((time.monotonic(), found))
             except Exception as e:  # the server is being restarted
                 log(f"poll: {e}")
             time.sleep(0.05)
@@ -358,12 +360,17 @@ def set_run(session, desk, seconds, reminder):
 
 def run_and_listen(session, server, desk, seconds, reminder, label, during=None):
     """Starts a run set up before, waits for its banner and returns the
-    sounds recorded, Ctrl+P's time in the recording and what the poll saw.
+    sounds recorded, Ctrl+P's time in the recording and what the poll saw,
+    timed from just before Ctrl+P.
     `during(started)` is called while the run goes on."""
     recorder = server.record(os.path.join(server.folder, f"{label}.raw"))
     watch = ProgramWatch(server, desk.proc.pid)
     time.sleep(0.5)
     desk.focus()
+    # Start opens a stream at once when the first cue is a second away,
+    # often before xdotool has returned: what the poll saw is timed from
+    # before the key went.
+    sent = time.monotonic()
     session.key("ctrl+p")
     started = time.monotonic()
     if during:
@@ -376,12 +383,14 @@ def run_and_listen(session, server, desk, seconds, reminder, label, during=None)
     time.sleep(1.0)  # the last chime's sound reaches the recording
     seen = watch.stop()
     sounds = sounds_in(finish(recorder))
-    return sounds, started - recorder.started, [(t - started, s) for t, s in seen]
+    return sounds, started - recorder.started, [(t - sent, s) for t, s in seen]
 
 
 def check_streams(seen, streams, where):
     """The run's sounds went out on `streams` playback streams, none of them
-    open before the run: each sound opens one of its own."""
+    open before the run: a second before each cue the program makes a stream
+    ready, which runs on from cue to cue until a second and a half after
+    the last."""
     indices = sorted({i for _, found in seen for i in found})
     # Under Wine the streams are its audio layer's, opened on its own terms.
     if RUNNER:
@@ -532,7 +541,8 @@ def wav_with_rate(source, target, rate):
 def case_run():
     """No stream after start-up; a run of 0:00:07 with reminder 6 is heard
     (the reminder about 1 s after Start, then five chimes a second apart),
-    each sound on a stream of its own; none is left 3 s after the end."""
+    all on the one stream made ready at Start; none is left 3 s after the
+    end."""
     with SoundSession("desk-sound-run") as s:
         desk = s.start_desk()
         time.sleep(1.5)
@@ -540,7 +550,7 @@ def case_run():
         set_run(s.session, desk, 7, 6)
         sounds, start, seen = run_and_listen(s.session, s.server, desk, 7, 6, "run")
         check_run_heard(sounds, start, 7, 6, "the run")
-        check_streams(seen, 6, "the run")
+        check_streams(seen, 1, "the run")
         time.sleep(2.0)
         check_silent_program(s.server, desk, "3 s after the last sound")
         check_quiet_exit(s.session, desk)
@@ -565,8 +575,8 @@ def case_reminder_ends():
         check(checked and checked[0] < 6.8,
               f"the check came too late ({checked}), after the first chime")
         check_run_heard(sounds, start, 12, 10, "the run")
-        # The reminder's stream, then one for each chime.
-        check_streams(seen, 6, "the run")
+        # The reminder's stream, then the chimes'.
+        check_streams(seen, 2, "the run")
         check_quiet_exit(s.session, desk)
 
 

@@ -14,6 +14,7 @@ public:
     void Play() override {}
     void Stop() override {}
     void Close() override { open_ = false; }
+    void Prepare() override {}
     bool IsOpen() const override { return open_; }
 
 private:
