@@ -134,26 +134,25 @@ void PlayForAMoment(TimedPlayer& player, bool quit) {
             const double secondStop = player.stopMs - stopMs;
             player.Close();
             auto* watch = new QTimer;
-            QObject::connect(watch, &QTimer::timeout,
-                             [&player, firstPlay, stop, secondStop, stalls, quit, closed, watch] {
-                                 if (horavel::test::SdlOutputOpen())
-                                     return;
-                                 watch->deleteLater();
-                                 std::printf(
-                                     "play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f close_ms=%.1f "
-                                     "prepare_ms=%.1f longest_step_ms=%.1f "
-                                     "loop_longest_gap_ms=%.1f stop_to_closed_ms=%.1f\n",
-                                     firstPlay, stop, player.playMs - firstPlay, player.closeMs,
-                                     player.prepareMs,
-                                     std::max({firstPlay, stop, secondStop,
-                                               player.playMs - firstPlay, player.closeMs,
-                                               player.prepareMs}),
-                                     stalls->longest, NowMs() - closed);
-                                 std::fflush(stdout);
-                                 delete stalls;
-                                 if (quit)
-                                     QCoreApplication::quit();
-                             });
+            QObject::connect(
+                watch, &QTimer::timeout,
+                [&player, firstPlay, stop, secondStop, stalls, quit, closed, watch] {
+                    if (horavel::test::SdlOutputOpen())
+                        return;
+                    watch->deleteLater();
+                    std::printf("play play_ms=%.1f stop_ms=%.1f resume_ms=%.1f close_ms=%.1f "
+                                "prepare_ms=%.1f longest_step_ms=%.1f "
+                                "loop_longest_gap_ms=%.1f stop_to_closed_ms=%.1f\n",
+                                firstPlay, stop, player.playMs - firstPlay, player.closeMs,
+                                player.prepareMs,
+                                std::max({firstPlay, stop, secondStop, player.playMs - firstPlay,
+                                          player.closeMs, player.prepareMs}),
+                                stalls->longest, NowMs() - closed);
+                    std::fflush(stdout);
+                    delete stalls;
+                    if (quit)
+                        QCoreApplication::quit();
+                });
             watch->start(5);
         });
     });
