@@ -42,12 +42,22 @@ SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || echo 315532800)
 export SOURCE_DATE_EPOCH
 warnings=()
 [ "${HORAVEL_WERROR:-}" = ON ] && warnings=(-DHORAVEL_WERROR=ON)
+# Debian's ccache keeps what earlier builds compiled (~/.cache/horavel-ccache,
+# CCACHE_DIR), for clones in any folder: no path of the checkout's reaches
+# the compiler's output (-ffile-prefix-map), and paths under it are hashed
+# relative to it. CCACHE_DISABLE=1 compiles everything afresh.
+launcher=()
+if command -v ccache >/dev/null; then
+  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/horavel-ccache}
+  export CCACHE_BASEDIR=$top
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
   -DHORAVEL_WINDOWS_PREFIXES="$prefix_list" \
   -DCMAKE_BUILD_TYPE=Release \
   -DHORAVEL_SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" \
-  -DBUILD_TESTING="$run_tests" "${warnings[@]}" >/dev/null
+  -DBUILD_TESTING="$run_tests" "${warnings[@]}" "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cmake --build "$build" --target horavel_windows_dist
 

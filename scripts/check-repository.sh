@@ -84,5 +84,57 @@ cp "$work/other.gpg" "$work/repository/other.gpg"
   apt-get check -qq && ok "apt check: no broken packages" || fail "apt check"
   exit $((failures != 0))
 '
+echo "[check-repository] apt's checks done: $((SECONDS - started)) s"
+
+# piuparts' upgrade test between releases: a clean Debian 12 system with the
+# repository's bookworm suite is upgraded to Debian 13 without horavel, for
+# the reference; then again from the start with horavel installed from the
+# repository (~deb12u1), the trixie suite added as the upgrade's target, so
+# that the distribution upgrade brings ~deb13u1 (a script of piuparts' checks
+# it); last horavel is purged and the system must be the reference's. The
+# clean system's own Debian 12 sources stay beside piuparts' Debian 13 ones:
+# the purge puts back the reference's packages, and a Debian 12 library that
+# horavel's Debian 13 dependencies replaced (libgnutls30 by libgnutls30t64)
+# is found in Debian 12 alone. Debian 13's debconf leaves the folder it
+# extracts the packages' configuration scripts into behind (none of them
+# horavel's); piuparts is told to ignore it, and nothing else.
+scripts=$work/piuparts-scripts
+mkdir -p "$scripts"
+cat >"$scripts/post_distupgrade_horavel_version" <<SCRIPT
+#!/bin/sh
+# The reference upgrade has no horavel; the package's upgrade must end on
+# the Debian 13 build.
+[ "\${PIUPARTS_PHASE:-}" = distupgrade ] || exit 0
+installed=\$(dpkg-query -W -f='\${Version}' horavel 2>/dev/null)
+echo "horavel after the upgrade to \$PIUPARTS_DISTRIBUTION: \${installed:-not installed}"
+[ "\$installed" = "$version~deb13u1" ]
+SCRIPT
+chmod +x "$scripts"/*
+t=$SECONDS
+source "$top/scripts/debian-archive.sh"
+mirror=$(debian_archive_url main)
+base=$("$top/scripts/debian-chroot.sh" path bookworm)
+mkdir -p build-package
+"$top/scripts/debian-chroot.sh" run bookworm --bind "$repo:/srv/repository" --bind "$base:/srv/base" \
+  --bind "$scripts:/srv/piuparts-scripts" --bind "$top/build-package:/build" -- env mirror="$mirror" bash -c '
+  set -uo pipefail
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends piuparts >/dev/null
+  source="[signed-by=/srv/repository/horavel-archive-keyring.gpg] file:/srv/repository"
+  piuparts --existing-chroot=/srv/base --mirror="$mirror main" -d bookworm -d trixie --apt \
+    --extra-repo="deb $source bookworm main" --testdebs-repo="deb $source trixie main" --distupgrade-to-testdebs \
+    --bindmount=/srv/repository --bindmount=/var/cache/apt/archives --scriptsdir=/srv/piuparts-scripts \
+    --ignore=/var/cache/debconf/tmp.ci/ --no-eatmydata horavel >/build/piuparts-upgrade.log 2>&1
+  status=$?
+  grep -h "horavel after the upgrade" /build/piuparts-upgrade.log | sed "s/^.*horavel after/  | horavel after/" | tail -n 1
+  tail -n 3 /build/piuparts-upgrade.log | sed "s/^/  | /"
+  if [ "$status" -eq 0 ]; then echo "ok: piuparts, upgrade from Debian 12 to 13"
+  else
+    grep -A 4 "ERROR: FAIL" /build/piuparts-upgrade.log | head -n 20 | sed "s/^/  | /"
+    echo "FAIL: piuparts, upgrade from Debian 12 to 13 (build-package/piuparts-upgrade.log)"
+  fi
+  exit "$status"
+'
+echo "[check-repository] piuparts' upgrade: $((SECONDS - t)) s"
 echo "[check-repository] $((SECONDS - started)) s in all"
 echo "check-repository: all checks passed"

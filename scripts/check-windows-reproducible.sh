@@ -2,9 +2,9 @@
 # SPDX-FileCopyrightText: 2026 Horavel maintainers
 # SPDX-License-Identifier: MIT
 # Builds the Windows downloads of HEAD twice, from two clean clones in two
-# folders of different depth, against the same cached libraries, and fails
-# unless both programs, the zip, the installer and SHA256SUMS are the same
-# bytes in both.
+# folders of different depth, against the same cached libraries, the second
+# without ccache, and fails unless both programs, the zip, the installer and
+# SHA256SUMS are the same bytes in both.
 #
 #   scripts/check-windows-reproducible.sh
 #
@@ -23,11 +23,14 @@ for clone in "${clones[@]}"; do
   git clone -q --no-hardlinks "$top" "$clone"
   echo "building in $clone" >&2
   # Another umask and locale on the second build as well: neither may show.
+  # The second compiles everything afresh (CCACHE_DISABLE), so that the two
+  # are never the same cached objects twice: the first build's come from
+  # ccache when it has them, compiled in another folder at another time.
   if [ "$clone" = "${clones[0]}" ]; then
     (cd "$clone" && umask 022 && scripts/build-windows.sh >"$work/build-a.log" 2>&1) ||
       { tail -n 30 "$work/build-a.log" >&2; exit 1; }
   else
-    (cd "$clone" && umask 002 && LC_ALL=C.UTF-8 TZ=Asia/Shanghai \
+    (cd "$clone" && umask 002 && LC_ALL=C.UTF-8 TZ=Asia/Shanghai CCACHE_DISABLE=1 \
       scripts/build-windows.sh >"$work/build-b.log" 2>&1) ||
       { tail -n 30 "$work/build-b.log" >&2; exit 1; }
   fi

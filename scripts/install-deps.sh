@@ -11,6 +11,9 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake g++ make pkg-config clang-format
+  # a compiler cache for the repeated builds of CI (./test.sh, the sanitizer
+  # builds, the Windows build), kept in ~/.cache
+  ccache
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsdl2-dev libsndfile1-dev libjpeg62-turbo-dev libxcb1-dev
   # the artwork generator's SVG icon (tools/) and its test; not the programs
@@ -41,8 +44,9 @@ PACKAGES=(
   fuse3 python3-fusepy
   # the desktop install's checks and the Debian package (dpkg-shlibdeps)
   desktop-file-utils appstream dpkg-dev
-  # Debian's package checker (scripts/check-package.sh)
-  lintian
+  # Debian's package checker (scripts/check-package.sh), and the clean
+  # Debian systems of the package checks and of Debian 13's test run
+  lintian debootstrap
 )
 
 if [ "${1:-}" = "--windows" ]; then
