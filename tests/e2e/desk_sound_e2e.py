@@ -562,19 +562,20 @@ def case_reminder_ends():
     server's."""
     with SoundSession("desk-sound-reminder-ends") as s:
         desk = s.start_desk()
-        set_run(s.session, desk, 12, 10)
+        set_run(s.session, desk, 14, 12)
         checked = []
 
         def during(started):
             # The reminder plays 2 s after Ctrl+P and lasts 0.4 s; the first
-            # chime comes 7 s after Ctrl+P.
+            # chime comes 9 s after Ctrl+P, and its stream is made ready a
+            # second before it.
             time.sleep(max(0.0, started + 2 + REMINDER_SECONDS + 3 - time.monotonic()))
             check_silent_program(s.server, desk, "3 s after the reminder ended")
             checked.append(time.monotonic() - started)
-        sounds, start, seen = run_and_listen(s.session, s.server, desk, 12, 10, "run", during)
-        check(checked and checked[0] < 6.8,
-              f"the check came too late ({checked}), after the first chime")
-        check_run_heard(sounds, start, 12, 10, "the run")
+        sounds, start, seen = run_and_listen(s.session, s.server, desk, 14, 12, "run", during)
+        check(checked and checked[0] < 8,
+              f"the check came too late ({checked}), once the first chime's stream was made ready")
+        check_run_heard(sounds, start, 14, 12, "the run")
         # The reminder's stream, then the chimes'.
         check_streams(seen, 2, "the run")
         check_quiet_exit(s.session, desk)
