@@ -36,6 +36,11 @@ namespace {
 constexpr char ReminderSound[] = "WAV/Sound.mp3";
 constexpr char Chime[] = "WAV/Ding.wav";
 
+// The counts the cue event chimes at: the last five seconds.
+bool ChimesAt(int count) {
+    return count > 0 && count < 6;
+}
+
 QLineEdit* CreateTimeField(QWidget* parent, const QRect& geometry, const QString& text) {
     QLineEdit* field = ui::CreateSettingField(parent, geometry, text, 11);
     ui::MakeReadOnly(field);
@@ -181,7 +186,7 @@ void TForm1::Timer2Timer(QObject*) {
         reminderFailure = std::current_exception();
     }
 
-    if (Core.RemainingSeconds > 0 && Core.RemainingSeconds < 6) {
+    if (ChimesAt(Core.RemainingSeconds)) {
         MediaPlayer1->Close();
         MediaPlayer1->FileName = Chime;
         MediaPlayer1->Open();
@@ -205,7 +210,7 @@ void TForm1::PrepareCue(int count) {
     } catch (const horavel::EConvertError&) {
         // The cue event itself reports the field.
     }
-    if (count > 0 && (count < 6 || reminder))
+    if (ChimesAt(count) || (count > 0 && reminder))
         MediaPlayer1->Prepare();
 }
 
