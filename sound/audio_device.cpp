@@ -62,12 +62,20 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(const SdlAudio& sdl, const SDL_Au
     const std::lock_guard setUp(AudioSystem::SetUpLock());
     sdl.MuteSystemReports();
     // Asked for in exactly the format the sound is made in: SDL converts to
-    // the device's own where that differs.
-    device->id_ = sdl.OpenAudioDevice(nullptr, 0, &asked, &have, 0);
+    // the device's own where that differs. The buffer is the device's own
+    // where it has one (WASAPI's period, 480 frames at 48 kHz): asked for in
+    // another size, SDL fills it through a queue of its own that holds back
+    // up to a buffer, more at some requests than at others, which the clock
+    // (see Timeline) would count as the output's hold and put before every
+    // sound placed on it.
+    device->id_ = sdl.OpenAudioDevice(nullptr, 0, &asked, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     sdl.RestoreSystemReports();
     if (device->id_ == 0) {
         problem = sdl.Problem();
         return nullptr;
+    }
+    if (have.samples > 0) {
+        device->format_.samples = have.samples;
     }
     // At once: SDL's thread for the output plays silence while it is paused.
     sdl.PauseAudioDevice(device->id_, 0);

@@ -32,8 +32,9 @@ public:
     // A kept output, on which sounds of up to `channels` are placed one after
     // another: at the rate sound servers run at unless told otherwise, so
     // that none switches its rate or follows it with a resampler of its own
-    // for as long as it runs, and with half the usual buffer, since a sound
-    // placed on it waits behind one.
+    // for as long as it runs, and with half the usual buffer (unless the
+    // device has its own, see Format), since a sound placed on it waits
+    // behind one.
     static SDL_AudioSpec KeptFormat(int channels, const std::set<int>& refused);
     // An output in `format` that starts with `start`, the sound's first
     // bytes, placed at `at` on its clock (see Timeline::Begin): they are in
@@ -46,6 +47,8 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
+    // The format asked for, with the buffer size SDL's thread asks the
+    // timeline for: the device's own where it has one.
     const SDL_AudioSpec& Format() const { return format_; }
     std::size_t FrameBytes() const;
     // Bytes of `milliseconds` of sound in Format().
