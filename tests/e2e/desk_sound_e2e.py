@@ -171,10 +171,13 @@ class SoundServer:
                            "parec", stdout=out)
         out.close()
         proc.path = path
-        # The recording's time 0, near enough: parec connects within a few
-        # tens of milliseconds, which the checks leave room for.
-        proc.started = time.monotonic()
-        wait_for(lambda: os.path.getsize(path) > 0, "parec to record", DEADLINE)
+        # The recording's time 0, from its first bytes and how much sound
+        # they hold: the monitor's sound comes in real time from then on, to
+        # parec's fragment (20 ms) and this poll (5 ms). Not parec's own
+        # start: on a busy machine it has taken more than a second to
+        # connect.
+        size = wait_for(lambda: os.path.getsize(path), "parec to record", DEADLINE, 0.005)
+        proc.started = time.monotonic() - size / (2 * RATE)
         return proc
 
 
@@ -194,11 +197,14 @@ def _end(proc, signum=signal.SIGTERM):
 
 def finish(recorder):
     """Ends a recording and returns its samples, as fractions of full scale."""
+    ended = time.monotonic()
     _end(recorder, signal.SIGINT)
     samples = array.array("h")
     with open(recorder.path, "rb") as f:
         data = f.read()
     samples.frombytes(data[:len(data) // 2 * 2])
+    # Sound lost on the way would move every later onset; this tells.
+    log(f"recorded {len(samples) / RATE:.2f} s of sound in {ended - recorder.started:.2f} s")
     return [s / 32768.0 for s in samples]
 
 

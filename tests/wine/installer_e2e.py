@@ -188,12 +188,22 @@ def check_installed(session, layout, stage):
           f"an uninstall entry in {layout.other_hive} as well")
 
 
+def stale_files(layout, stage):
+    """The program files in the folder that are not this build's, or not
+    there at all (as while the installer replaces them)."""
+    def installed(f):
+        try:
+            return digest(os.path.join(layout.folder, f))
+        except OSError:
+            return None
+    return [f for f in PROGRAM_FILES if installed(f) != digest(os.path.join(stage, f))]
+
+
 def check_copy(session, layout, stage):
     """This build's install of one kind is whole: files, shortcuts, entry."""
     missing = [f for f in INSTALLED if not os.path.isfile(os.path.join(layout.folder, f))]
     check(not missing, f"not installed in {layout.folder}: {missing}")
-    stale = [f for f in PROGRAM_FILES
-             if digest(os.path.join(layout.folder, f)) != digest(os.path.join(stage, f))]
+    stale = stale_files(layout, stage)
     check(not stale, f"not this build's files in {layout.folder}: {stale}")
     missing = [f for f in SHORTCUTS if not os.path.isfile(os.path.join(layout.menu, f))]
     check(not missing, f"no Start menu shortcut in {layout.menu}: {missing}")
@@ -356,7 +366,10 @@ def case_upgrade_asks(setup, stage):
         wait_for(lambda: digest(desk_file) != old, "the installer to go on after Retry")
         wait_for(lambda: not [w for w in installer_windows(session) if w["h"] < main["h"] / 2],
                  "the box to go")
-        time.sleep(2.0)  # the last files, then the finish page
+        # The rest of the files follow the desk's; on a busy machine that
+        # takes a few seconds.
+        wait_for(lambda: not stale_files(layout, stage),
+                 "the installer to put the rest of this build's files in place")
         check_installed(session, layout, stage)
         log("after Retry the installer put this build's files in place")
 
