@@ -138,7 +138,9 @@ else
     # (the libraries for arm64) and that one dependency is forced.
     deps=()
     for dep in $(dpkg-deb -f "$deb" Depends | tr "," "\n" | sed "s/(.*//; s/|.*//; s/ //g"); do
-      if apt-cache show "$dep" 2>/dev/null | grep -q "^Architecture: all"; then deps+=("$dep"); else deps+=("$dep:arm64"); fi
+      # Not through a pipe: with pipefail, grep -q ending at the first match
+      # fails the pipe whenever apt-cache is still writing (SIGPIPE).
+      if grep -q "^Architecture: all" <<<"$(apt-cache show "$dep" 2>/dev/null)"; then deps+=("$dep"); else deps+=("$dep:arm64"); fi
     done
     apt-get install -y -qq --no-install-recommends lintian qemu-user-static xvfb xauth xdotool x11-utils imagemagick \
       "${deps[@]}" >/dev/null 2>apt.log && dpkg --force-depends -i "$deb" >>apt.log 2>&1 ||

@@ -50,7 +50,7 @@ cp "$work/other.gpg" "$work/repository/other.gpg"
       found=$(sed -n "s/^Version: //p" "/srv/repository/dists/$release/main/binary-$arch/Packages" 2>/dev/null | head -n 1)
       [ -n "$found" ] && ok "$release $arch: horavel $found" || fail "the repository has no horavel for $release $arch"
     done
-    zcat -f "/srv/repository/dists/$release/main/source/Sources"* 2>/dev/null | grep -q "^Package: horavel$" ||
+    grep -q "^Package: horavel$" <<<"$(zcat -f "/srv/repository/dists/$release/main/source/Sources"* 2>/dev/null)" ||
       fail "the repository has no source package for $release"
   done
 

@@ -41,7 +41,9 @@ sudo=""
 # keyring), so the sources match the release and mirror apt already uses.
 # Other vendors' repositories often publish no sources and are left alone.
 source "$top/scripts/debian-archive.sh"
-have_sources() { apt-cache showsrc --only-source libsndfile 2>/dev/null | grep -q '^Package:'; }
+# Not through a pipe: with pipefail, grep -q ending at the first match fails
+# the pipe whenever apt-cache is still writing (SIGPIPE).
+have_sources() { grep -q '^Package:' <<<"$(apt-cache showsrc --only-source libsndfile 2>/dev/null)"; }
 ensure_deb_src() {
   have_sources && return
   local twin=/etc/apt/sources.list.d/horavel-deb-src
