@@ -65,9 +65,9 @@ public:
 // - Prepare opens an output at once, silent, and keeps it running for
 //   PlayerSettings::Keep after the latest Prepare (and while a sound plays
 //   on it). The sound of each Play while it runs is placed on its clock one
-//   buffer and 10 ms after the Play, so the cues of a run's
-//   last seconds are all heard the same time after their Plays, the first as
-//   the rest: an output that is already running has no start-up to vary.
+//   buffer and 10 ms after the Play, so the cues of a run's last seconds are
+//   all heard the same time after their Plays, the first as the rest: an
+//   output that is already running has no start-up to vary.
 // - Stop silences the sound at once and the output closes, kept or not;
 //   what had not been played is kept, so the next Play goes on from there.
 //   Close, and an Open of another file, silence the sound too: an output
@@ -75,9 +75,9 @@ public:
 //   its end starts again from the top.
 // - An output closes soon after its sound has ended unless it is kept, and
 //   one whose sound server has gone is given up at once; the next Play
-//   opens a new one. SDL's
-//   audio stays up for PlayerSettings::Linger after the last output closed,
-//   then nothing of SDL's runs and the thread sleeps until the next step.
+//   opens a new one. SDL's audio stays up for PlayerSettings::Linger after
+//   the last output closed, then nothing of SDL's runs and the thread sleeps
+//   until the next step.
 // - An output that cannot be opened is said once on standard error, and
 //   again only after one has opened in between; the sound is not heard.
 std::unique_ptr<MediaPlayer> CreateSdlMediaPlayer(const PlayerSettings& settings = {});
